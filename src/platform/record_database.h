@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace qm {
+
+// Typed field of a record file. Values travel as QVariant holding
+// QString, double, qint64, bool, QDateTime or QByteArray respectively.
+enum class FieldType { Text, Number, Integer, Logical, DateTime, Bytes };
+
+struct FieldSpec {
+    QString name;
+    FieldType type;
+};
+
+class RecordFile;
+
+// The record files of one program run: any number open, one of them current.
+// A record file is named by its path without extension; on disk it is
+// path + ".edb". Every record operation acts on the current file; with no
+// current file, reads give empty values and writes do nothing.
+class RecordDatabase {
+public:
+    RecordDatabase();
+    ~RecordDatabase();
+    RecordDatabase(const RecordDatabase &) = delete;
+    RecordDatabase &operator=(const RecordDatabase &) = delete;
+
+    // Creates path + ".edb" with the given fields, keyed with password (an
+    // empty password makes a plain file). Fails if the file exists.
+    static bool create(const QString &path, const QString &password, const QList<FieldSpec> &fields);
+
+    // Opens path + ".edb" with password; the file is positioned at its first
+    // record but is not made current. Reopening an open path reopens it.
+    // Fails on a wrong password, a missing, foreign or corrupt file.
+    bool open(const QString &path, const QString &password);
+    void makeCurrent(const QString &path);
+    void close(const QString &path);
+    void closeCurrent();
+    void closeAll();
+    bool isOpen(const QString &path) const;
+    QString currentPath() const;
+
+    // Cursor over the current file. Record numbers are 1-based positions in
+    // the order of adding; 0 stands before the first, count + 1 after the last.
+    int recordCount() const;
+    int recordNumber() const;
+    void goFirst();
+    void goLast();
+    void goTo(int number);
+    void skip(int delta);
+    bool beforeFirst() const;
+    bool afterLast() const;
+
+    QList<FieldSpec> fields() const;
+    // Value of a field of the current record. Past either end, in an empty
+    // file, or for an unknown field: the empty value of the field's type
+    // (an invalid QVariant for an unknown field).
+    QVariant field(int position) const;
+    QVariant field(const QString &name) const;
+
+    // Appends a record (values in field order, missing ones empty, each
+    // converted to its field's type); the new record becomes current.
+    bool addRecord(const QVariantList &values);
+    // Overwrites the current record's fields in order; values beyond the
+    // list keep their stored value.
+    void modifyRecord(const QVariantList &values);
+    void markDeleted();
+    // Removes the marked records; the cursor goes to the first record.
+    void pack();
+    void removeAll();
+
+    // From the current record forward, makes each record current in turn and
+    // stops on the first for which condition() is true. Not found leaves the
+    // cursor after the last record.
+    bool find(const std::function<bool()> &condition);
+    // Appends every record of the current file for which condition() is true
+    // to the file at targetPath (opened with the current file's password when
+    // not open). The copies remember the record they came from (originKey).
+    // The current file and its position stay as they were.
+    void copyMatching(const QString &targetPath, const std::function<bool()> &condition);
+
+    // Stable identity of the current record (0 when none), and for a record
+    // made by copyMatching the identity of its source record (else 0).
+    qint64 recordKey() const;
+    qint64 originKey() const;
+
+    // Re-keys the current file; an empty password makes it plain.
+    void setPassword(const QString &newPassword);
+    QString password() const;
+    // Full disk name of the current file (path + ".edb").
+    QString diskName() const;
+
+private:
+    RecordFile *current() const;
+    QHash<QString, std::shared_ptr<RecordFile>> files_;
+    QString currentPath_;
+};
+
+}  // namespace qm

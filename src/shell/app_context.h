@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/record_database.h"
+#include "platform/services.h"
+
+#include <QColor>
+#include <QString>
+#include <array>
+
+namespace qm {
+
+// One font setting of the diary editor (name, size, vertical offset, a
+// spare integer and the text colour as 0xAARRGGBB).
+struct FontSetting {
+    QString name = QStringLiteral("宋体");
+    int size = 9;
+    int offset = 0;
+    int spare = 0;
+    quint32 color = 0xFF000000;
+};
+
+// The program-wide state of one run, created at start-up and handed to every
+// window and handler. Handlers open the record files they need through
+// `database`, with `loginPassword` (user data) or contentPassword() (the
+// numerology content), and reach the desktop only through `services`.
+struct AppContext {
+    QString programDir;  // the executable's folder; "data" and "data1" lie in it
+    QString loginPassword;
+    int contactCount = 0;
+    int currentContactNumber = 0;
+    QString searchText;
+    std::array<FontSetting, 2> fontSettings;
+    int selectedMessage = 0;  // 1-based row of the mail list, 0 when none
+
+    RecordDatabase database;
+    Services services;
+
+    // program directory + "/data/" + name, the path of a user record file
+    QString dataPath(const QString &name) const { return programDir + QStringLiteral("/data/") + name; }
+    QString contentPath(const QString &name) const { return programDir + QStringLiteral("/data1/") + name; }
+    static QString contentPassword() { return QStringLiteral(QM_CONTENT_PASSWORD); }
+};
+
+}  // namespace qm
