@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QStringList>
+#include <QTreeWidget>
+
+namespace qm {
+
+// A report list: named columns, rows of text cells, at most one selected row.
+class ReportList : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit ReportList(QWidget *parent = nullptr);
+
+    // Columns as (caption, width in pixels); replaces any previous columns.
+    void setColumns(const QList<QPair<QString, int>> &columns);
+    // Appends a row; returns its 0-based index.
+    int addRow(const QStringList &cells);
+    void removeAllRows();
+    int rowCount() const;
+    QString cellText(int row, int column) const;
+    // The selected row, -1 when none; selecting -1 clears the selection.
+    int selectedRow() const;
+    void selectRow(int row);
+
+Q_SIGNALS:
+    // A row was chosen by the user (click or keyboard).
+    void rowChosen(int row);
+};
+
+}  // namespace qm
