@@ -1,0 +1,94 @@
+#include "support/fake_services.h"
+
+#include <QPrinter>
+
+namespace qm::test {
+
+MessageAnswer ScriptedMessages::show(QWidget *, const MessageRequest &request)
+{
+    requests.append(request);
+    if (!answers.isEmpty())
+        return answers.dequeue();
+    return request.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+}
+
+QStringList ScriptedMessages::texts() const
+{
+    QStringList all;
+    for (const MessageRequest &request : requests)
+        all.append(request.text);
+    return all;
+}
+
+QString RecordingFileDialogs::openFile(QWidget *, const QString &caption, const QString &filter)
+{
+    requests.append(QStringList{QStringLiteral("open"), caption, filter}.join(QLatin1Char('|')));
+    return answers.isEmpty() ? QString() : answers.dequeue();
+}
+
+QString RecordingFileDialogs::saveFile(QWidget *, const QString &caption, const QString &presetName,
+                                       const QString &filter)
+{
+    requests.append(QStringList{QStringLiteral("save"), caption, presetName, filter}.join(QLatin1Char('|')));
+    return answers.isEmpty() ? QString() : answers.dequeue();
+}
+
+FontChoice RecordingFontDialog::chooseFont(QWidget *, const QFont &initial)
+{
+    offered.append(initial);
+    return answer;
+}
+
+void RecordingPrinter::startJob(QWidget *)
+{
+    events.append(QStringLiteral("start"));
+}
+
+void RecordingPrinter::setFont(const QString &family, int pointSize)
+{
+    events.append(QStringLiteral("font %1 %2").arg(family).arg(pointSize));
+}
+
+void RecordingPrinter::printText(const QString &text)
+{
+    events.append(QStringLiteral("text ") + text);
+}
+
+void RecordingPrinter::endJob()
+{
+    events.append(QStringLiteral("end"));
+}
+
+void RecordingPreview::preview(QWidget *, const QString &title, const std::function<void(QPrinter *)> &paint)
+{
+    titles.append(title);
+    if (pdfPath.isEmpty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath);
+    paint(&printer);
+}
+
+bool RecordingLauncher::startDetached(const QString &program, const QStringList &arguments)
+{
+    started.append((QStringList{program} + arguments).join(QLatin1Char(' ')));
+    return startResult;
+}
+
+QString RecordingLauncher::findExecutable(const QStringList &names)
+{
+    for (const QString &name : names) {
+        if (existing.contains(name))
+            return name;
+    }
+    return {};
+}
+
+ShellFixture::ShellFixture()
+{
+    context.programDir = program.dir();
+    context.services = {&messages, &files, &fonts, &printer, &preview, &launcher, &exit, &clock};
+}
+
+}  // namespace qm::test
