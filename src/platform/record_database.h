@@ -25,7 +25,10 @@ class RecordFile;
 // The record files of one program run: any number open, one of them current.
 // A record file is named by its path without extension; on disk it is
 // path + ".edb". Every record operation acts on the current file; with no
-// current file, reads give empty values and writes do nothing.
+// current file, reads give empty values and writes do nothing. Every write
+// is one durable transaction: a crash leaves the file as before or after it.
+// Keys derived from a password are remembered for the run, so reopening a
+// keyed file is cheap after its first opening.
 class RecordDatabase {
 public:
     RecordDatabase();
@@ -65,6 +68,9 @@ public:
     // (an invalid QVariant for an unknown field).
     QVariant field(int position) const;
     QVariant field(const QString &name) const;
+    // Size in bytes of a byte-array field of the current record, read
+    // without fetching the bytes; 0 otherwise.
+    qint64 byteSize(int position) const;
 
     // Appends a record (values in field order, missing ones empty, each
     // converted to its field's type); the new record becomes current.
@@ -72,8 +78,11 @@ public:
     // Overwrites the current record's fields in order; values beyond the
     // list keep their stored value.
     void modifyRecord(const QVariantList &values);
+    // Overwrites one field of the current record (the record editor's edit).
+    void setField(int position, const QVariant &value);
     void markDeleted();
-    // Removes the marked records; the cursor goes to the first record.
+    // Marked records stay in the file, counted, until pack() removes them;
+    // the cursor then goes to the first record.
     void pack();
     void removeAll();
 

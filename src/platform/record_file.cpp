@@ -1,0 +1,614 @@
+#include "platform/record_file.h"
+
+#include "platform/record_key.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace qm {
+namespace {
+
+// Prepared statement, finalized with the object.
+class Statement {
+public:
+    Statement(sqlite3 *db, const QByteArray &sql)
+    {
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+        }
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    explicit operator bool() const { return stmt_ != nullptr; }
+    sqlite3_stmt *get() const { return stmt_; }
+    int step() { return sqlite3_step(stmt_); }
+
+private:
+    sqlite3_stmt *stmt_ = nullptr;
+};
+
+const char *typeName(FieldType type)
+{
+    switch (type) {
+    case FieldType::Text: return "text";
+    case FieldType::Number: return "number";
+    case FieldType::Integer: return "integer";
+    case FieldType::Logical: return "logical";
+    case FieldType::DateTime: return "datetime";
+    case FieldType::Bytes: return "bytes";
+    }
+    return "";
+}
+
+bool typeFromName(const QByteArray &name, FieldType *type)
+{
+    for (FieldType candidate : {FieldType::Text, FieldType::Number, FieldType::Integer, FieldType::Logical,
+                                FieldType::DateTime, FieldType::Bytes}) {
+        if (name == typeName(candidate)) {
+            *type = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char *columnType(FieldType type)
+{
+    switch (type) {
+    case FieldType::Text: return "TEXT";
+    case FieldType::Number: return "REAL";
+    case FieldType::Integer:
+    case FieldType::Logical:
+    case FieldType::DateTime: return "INTEGER";
+    case FieldType::Bytes: return "BLOB";
+    }
+    return "";
+}
+
+QByteArray columnName(int column) { return 'f' + QByteArray::number(column + 1); }
+
+// Date-times are stored as their local wall-clock time, counted in
+// milliseconds as if it were UTC, so a stored time reads back unchanged.
+qint64 wallClockMsecs(const QDateTime &value)
+{
+    const QDateTime local = value.toLocalTime();
+    return QDateTime(local.date(), local.time(), Qt::UTC).toMSecsSinceEpoch();
+}
+
+QDateTime fromWallClockMsecs(qint64 msecs)
+{
+    const QDateTime wall = QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
+    return QDateTime(wall.date(), wall.time(), Qt::LocalTime);
+}
+
+// Binds a value already converted to its field's type.
+void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value, FieldType type)
+{
+    switch (type) {
+    case FieldType::Text: {
+        const QByteArray text = value.toString().toUtf8();
+        sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case FieldType::Number: sqlite3_bind_double(stmt, index, value.toDouble()); break;
+    case FieldType::Integer: sqlite3_bind_int64(stmt, index, value.toLongLong()); break;
+    case FieldType::Logical: sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0); break;
+    case FieldType::DateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        if (dateTime.isValid())
+            sqlite3_bind_int64(stmt, index, wallClockMsecs(dateTime));
+        else
+            sqlite3_bind_null(stmt, index);
+        break;
+    }
+    case FieldType::Bytes: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(stmt, index, bytes.isEmpty() ? "" : bytes.constData(), int(bytes.size()),
+                          SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+// The cache cell of a typed value: byte arrays are cached by size only.
+QVariant cacheCell(const QVariant &value, FieldType type)
+{
+    return type == FieldType::Bytes ? QVariant(qint64(value.toByteArray().size())) : value;
+}
+
+QVariant columnValue(sqlite3_stmt *stmt, int index, FieldType type)
+{
+    switch (type) {
+    case FieldType::Text:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, index)),
+                                 sqlite3_column_bytes(stmt, index));
+    case FieldType::Number: return sqlite3_column_double(stmt, index);
+    case FieldType::Integer: return qint64(sqlite3_column_int64(stmt, index));
+    case FieldType::Logical: return sqlite3_column_int(stmt, index) != 0;
+    case FieldType::DateTime:
+        if (sqlite3_column_type(stmt, index) == SQLITE_NULL)
+            return QDateTime();
+        return fromWallClockMsecs(sqlite3_column_int64(stmt, index));
+    case FieldType::Bytes:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, index)),
+                          sqlite3_column_bytes(stmt, index));
+    }
+    return {};
+}
+
+bool executeOn(sqlite3 *db, const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+bool syncPath(const QString &path, bool directory)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+bool syncFolderOf(const QString &diskName) { return syncPath(QFileInfo(diskName).absolutePath(), true); }
+
+void removeWithJournal(const QString &diskName)
+{
+    QFile::remove(diskName);
+    QFile::remove(diskName + QStringLiteral("-journal"));
+}
+
+// One counter per file on disk, shared by all its open RecordFiles in this
+// process and raised by every write, so that the others know to reload.
+std::shared_ptr<std::atomic<quint64>> generationOf(const QString &diskName)
+{
+    static QMutex mutex;
+    static QHash<QString, std::weak_ptr<std::atomic<quint64>>> generations;
+    const QString key = QFileInfo(diskName).canonicalFilePath();
+    QMutexLocker lock(&mutex);
+    std::shared_ptr<std::atomic<quint64>> generation = generations.value(key).lock();
+    if (!generation) {
+        generation = std::make_shared<std::atomic<quint64>>(0);
+        generations.insert(key, generation);
+    }
+    return generation;
+}
+
+}  // namespace
+
+RecordFile::RecordFile(const QString &diskName, const QString &password)
+    : diskName_(diskName), password_(password)
+{
+}
+
+RecordFile::~RecordFile() { disconnect(); }
+
+std::unique_ptr<RecordFile> RecordFile::open(const QString &diskName, const QString &password)
+{
+    std::unique_ptr<RecordFile> file(new RecordFile(diskName, password));
+    if (!file->connect() || !file->readFields())
+        return nullptr;
+    file->generation_ = generationOf(diskName);
+    return file;
+}
+
+bool RecordFile::connect()
+{
+    if (!QFileInfo(diskName_).isFile())
+        return false;
+    if (sqlite3_open_v2(QFile::encodeName(diskName_).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        disconnect();
+        return false;
+    }
+    if (!password_.isEmpty()) {
+        const QByteArray salt = readRecordSalt(diskName_);
+        const QByteArray key = salt.isEmpty() ? QByteArray() : rawRecordKey(password_, salt);
+        if (key.isEmpty() || sqlite3_key(db_, key.constData(), int(key.size())) != SQLITE_OK) {
+            disconnect();
+            return false;
+        }
+    }
+    // A wrong key is only noticed at the first read.
+    Statement probe(db_, "SELECT count(*) FROM sqlite_master");
+    if (!probe || probe.step() != SQLITE_ROW) {
+        disconnect();
+        return false;
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    if (!execute("PRAGMA synchronous = FULL")) {
+        disconnect();
+        return false;
+    }
+    return true;
+}
+
+void RecordFile::disconnect()
+{
+    if (db_)
+        sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+bool RecordFile::readFields()
+{
+    Statement query(db_, "SELECT name, type FROM qm_fields ORDER BY position");
+    if (!query)
+        return false;
+    int rc;
+    while ((rc = query.step()) == SQLITE_ROW) {
+        FieldType type;
+        const QByteArray typeText(reinterpret_cast<const char *>(sqlite3_column_text(query.get(), 1)));
+        if (!typeFromName(typeText, &type))
+            return false;
+        const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(query.get(), 0)));
+        columnsByName_.insert(name, int(fields_.size()));
+        fields_.append({name, type});
+    }
+    if (rc != SQLITE_DONE || fields_.isEmpty())
+        return false;
+    QByteArray sql = "SELECT id, deleted, origin";
+    for (int column = 0; column < fields_.size(); ++column)
+        sql += ", " + columnName(column);
+    Statement records(db_, sql + " FROM qm_records LIMIT 0");
+    return bool(records);
+}
+
+bool RecordFile::create(const QString &diskName, const QString &password, const QList<FieldSpec> &fields)
+{
+    if (fields.isEmpty() || QFileInfo::exists(diskName))
+        return false;
+    const QString building = diskName + QStringLiteral(".new");
+    removeWithJournal(building);
+    sqlite3 *db = nullptr;
+    bool made = sqlite3_open_v2(QFile::encodeName(building).constData(), &db,
+                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    if (made && !password.isEmpty()) {
+        const QByteArray passphrase = password.toUtf8();
+        made = sqlite3_key(db, passphrase.constData(), int(passphrase.size())) == SQLITE_OK;
+    }
+    QByteArray table = "CREATE TABLE qm_records(id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "deleted INTEGER NOT NULL DEFAULT 0, origin INTEGER NOT NULL DEFAULT 0";
+    for (int column = 0; column < fields.size(); ++column)
+        table += ", " + columnName(column) + ' ' + columnType(fields[column].type);
+    table += ')';
+    made = made && executeOn(db, "PRAGMA synchronous = FULL") && executeOn(db, "BEGIN")
+        && executeOn(db, "CREATE TABLE qm_fields(position INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL)")
+        && executeOn(db, table.constData());
+    if (made) {
+        Statement insert(db, "INSERT INTO qm_fields(position, name, type) VALUES(?1, ?2, ?3)");
+        for (int column = 0; made && column < fields.size(); ++column) {
+            const QByteArray name = fields[column].name.toUtf8();
+            sqlite3_reset(insert.get());
+            sqlite3_bind_int(insert.get(), 1, column + 1);
+            sqlite3_bind_text(insert.get(), 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert.get(), 3, typeName(fields[column].type), -1, SQLITE_STATIC);
+            made = insert && insert.step() == SQLITE_DONE;
+        }
+    }
+    made = made && executeOn(db, "COMMIT");
+    sqlite3_close_v2(db);
+    // Only a complete file appears under its name (the rename never replaces).
+    made = made && syncPath(building, false) && QFile::rename(building, diskName) && syncFolderOf(diskName);
+    if (!made)
+        removeWithJournal(building);
+    return made;
+}
+
+bool RecordFile::execute(const char *sql) { return executeOn(db_, sql); }
+
+void RecordFile::ensureLoaded()
+{
+    if (loaded_ && loadedGeneration_ == generation_->load(std::memory_order_acquire))
+        return;
+    if (!load()) {
+        ids_.clear();
+        origins_.clear();
+        deleted_.clear();
+        cells_.clear();
+    }
+    loaded_ = true;
+    position_ = std::clamp(position_, 0, int(ids_.size()) + 1);
+}
+
+bool RecordFile::load()
+{
+    loadedGeneration_ = generation_->load(std::memory_order_acquire);
+    ids_.clear();
+    origins_.clear();
+    deleted_.clear();
+    cells_.clear();
+    QByteArray sql = "SELECT id, deleted, origin";
+    for (int column = 0; column < fields_.size(); ++column) {
+        const QByteArray name = columnName(column);
+        sql += fields_[column].type == FieldType::Bytes ? ", length(" + name + ')' : ", " + name;
+    }
+    Statement query(db_, sql + " FROM qm_records ORDER BY id");
+    if (!query)
+        return false;
+    int rc;
+    while ((rc = query.step()) == SQLITE_ROW) {
+        sqlite3_stmt *row = query.get();
+        ids_.push_back(sqlite3_column_int64(row, 0));
+        deleted_.push_back(sqlite3_column_int(row, 1) != 0);
+        origins_.push_back(sqlite3_column_int64(row, 2));
+        for (int column = 0; column < fields_.size(); ++column) {
+            const FieldType type = fields_[column].type;
+            cells_.push_back(type == FieldType::Bytes ? QVariant(qint64(sqlite3_column_int64(row, column + 3)))
+                                                      : columnValue(row, column + 3, type));
+        }
+    }
+    return rc == SQLITE_DONE;
+}
+
+bool RecordFile::markWritten()
+{
+    loadedGeneration_ = generation_->fetch_add(1, std::memory_order_acq_rel) + 1;
+    return true;
+}
+
+int RecordFile::count()
+{
+    ensureLoaded();
+    return int(ids_.size());
+}
+
+void RecordFile::setPosition(int position) { position_ = std::clamp(position, 0, count() + 1); }
+
+QVariant RecordFile::emptyValue(FieldType type)
+{
+    switch (type) {
+    case FieldType::Text: return QString();
+    case FieldType::Number: return 0.0;
+    case FieldType::Integer: return qint64(0);
+    case FieldType::Logical: return false;
+    case FieldType::DateTime: return QDateTime();
+    case FieldType::Bytes: return QByteArray();
+    }
+    return {};
+}
+
+QVariant RecordFile::converted(const QVariant &value, FieldType type)
+{
+    if (!value.isValid() || value.isNull())
+        return emptyValue(type);
+    switch (type) {
+    case FieldType::Text: return value.toString();
+    case FieldType::Number: return value.toDouble();
+    case FieldType::Integer: return value.toLongLong();
+    case FieldType::Logical: return value.toBool();
+    case FieldType::DateTime: return value.toDateTime();
+    case FieldType::Bytes: return value.toByteArray();
+    }
+    return {};
+}
+
+QVariant RecordFile::value(int column)
+{
+    if (column < 0 || column >= fields_.size())
+        return {};
+    const FieldType type = fields_[column].type;
+    if (!onRecord())
+        return emptyValue(type);
+    const size_t row = size_t(position_ - 1);
+    if (type == FieldType::Bytes)
+        return fetchBytes(ids_[row], column);
+    return cells_[row * size_t(fields_.size()) + size_t(column)];
+}
+
+qint64 RecordFile::byteSize(int column)
+{
+    if (column < 0 || column >= fields_.size() || fields_[column].type != FieldType::Bytes || !onRecord())
+        return 0;
+    return cells_[size_t(position_ - 1) * size_t(fields_.size()) + size_t(column)].toLongLong();
+}
+
+QVariant RecordFile::fetchBytes(qint64 id, int column)
+{
+    Statement query(db_, "SELECT " + columnName(column) + " FROM qm_records WHERE id = ?1");
+    if (!query)
+        return QByteArray();
+    sqlite3_bind_int64(query.get(), 1, id);
+    if (query.step() != SQLITE_ROW)
+        return QByteArray();
+    return columnValue(query.get(), 0, FieldType::Bytes);
+}
+
+QVariantList RecordFile::record()
+{
+    QVariantList values;
+    for (int column = 0; column < fields_.size(); ++column)
+        values.append(value(column));
+    return values;
+}
+
+qint64 RecordFile::key() { return onRecord() ? ids_[size_t(position_ - 1)] : 0; }
+
+qint64 RecordFile::origin() { return onRecord() ? origins_[size_t(position_ - 1)] : 0; }
+
+bool RecordFile::append(const QList<QVariantList> &records, const QList<qint64> &origins)
+{
+    ensureLoaded();
+    if (records.isEmpty())
+        return true;
+    QByteArray sql = "INSERT INTO qm_records(deleted, origin";
+    QByteArray parameters = "0, ?1";
+    for (int column = 0; column < fields_.size(); ++column) {
+        sql += ", " + columnName(column);
+        parameters += ", ?" + QByteArray::number(column + 2);
+    }
+    Statement insert(db_, sql + ") VALUES(" + parameters + ')');
+    if (!insert || !execute("BEGIN IMMEDIATE"))
+        return false;
+    std::vector<qint64> newIds;
+    std::vector<QVariant> newCells;
+    bool written = true;
+    for (int index = 0; written && index < records.size(); ++index) {
+        sqlite3_reset(insert.get());
+        sqlite3_bind_int64(insert.get(), 1, origins.value(index, 0));
+        for (int column = 0; column < fields_.size(); ++column) {
+            const FieldType type = fields_[column].type;
+            const QVariant value = converted(records[index].value(column), type);
+            bindValue(insert.get(), column + 2, value, type);
+            newCells.push_back(cacheCell(value, type));
+        }
+        written = insert.step() == SQLITE_DONE;
+        newIds.push_back(sqlite3_last_insert_rowid(db_));
+    }
+    if (!written || !execute("COMMIT")) {
+        execute("ROLLBACK");
+        return false;
+    }
+    for (size_t index = 0; index < newIds.size(); ++index) {
+        ids_.push_back(newIds[index]);
+        origins_.push_back(origins.value(int(index), 0));
+        deleted_.push_back(false);
+    }
+    cells_.insert(cells_.end(), newCells.begin(), newCells.end());
+    position_ = int(ids_.size());
+    return markWritten();
+}
+
+bool RecordFile::modify(const QVariantList &values)
+{
+    ensureLoaded();
+    const int columns = std::min(int(values.size()), int(fields_.size()));
+    if (!onRecord() || columns == 0)
+        return false;
+    QByteArray sql = "UPDATE qm_records SET ";
+    for (int column = 0; column < columns; ++column)
+        sql += (column ? ", " : "") + columnName(column) + " = ?" + QByteArray::number(column + 1);
+    Statement update(db_, sql + " WHERE id = ?" + QByteArray::number(columns + 1));
+    if (!update)
+        return false;
+    QVariantList typed;
+    for (int column = 0; column < columns; ++column) {
+        typed.append(converted(values[column], fields_[column].type));
+        bindValue(update.get(), column + 1, typed.last(), fields_[column].type);
+    }
+    const size_t row = size_t(position_ - 1);
+    sqlite3_bind_int64(update.get(), columns + 1, ids_[row]);
+    if (update.step() != SQLITE_DONE)
+        return false;
+    for (int column = 0; column < columns; ++column)
+        cells_[row * size_t(fields_.size()) + size_t(column)] = cacheCell(typed[column], fields_[column].type);
+    return markWritten();
+}
+
+bool RecordFile::setValue(int column, const QVariant &value)
+{
+    ensureLoaded();
+    if (!onRecord() || column < 0 || column >= fields_.size())
+        return false;
+    const FieldType type = fields_[column].type;
+    const QVariant typed = converted(value, type);
+    Statement update(db_, "UPDATE qm_records SET " + columnName(column) + " = ?1 WHERE id = ?2");
+    if (!update)
+        return false;
+    bindValue(update.get(), 1, typed, type);
+    const size_t row = size_t(position_ - 1);
+    sqlite3_bind_int64(update.get(), 2, ids_[row]);
+    if (update.step() != SQLITE_DONE)
+        return false;
+    cells_[row * size_t(fields_.size()) + size_t(column)] = cacheCell(typed, type);
+    return markWritten();
+}
+
+bool RecordFile::markDeleted()
+{
+    ensureLoaded();
+    if (!onRecord())
+        return false;
+    const size_t row = size_t(position_ - 1);
+    Statement update(db_, "UPDATE qm_records SET deleted = 1 WHERE id = ?1");
+    if (!update)
+        return false;
+    sqlite3_bind_int64(update.get(), 1, ids_[row]);
+    if (update.step() != SQLITE_DONE)
+        return false;
+    deleted_[row] = true;
+    return markWritten();
+}
+
+bool RecordFile::pack()
+{
+    ensureLoaded();
+    if (!execute("DELETE FROM qm_records WHERE deleted <> 0"))
+        return false;
+    const size_t width = size_t(fields_.size());
+    size_t kept = 0;
+    for (size_t row = 0; row < ids_.size(); ++row) {
+        if (deleted_[row])
+            continue;
+        ids_[kept] = ids_[row];
+        origins_[kept] = origins_[row];
+        deleted_[kept] = false;
+        std::move(cells_.begin() + long(row * width), cells_.begin() + long((row + 1) * width),
+                  cells_.begin() + long(kept * width));
+        ++kept;
+    }
+    ids_.resize(kept);
+    origins_.resize(kept);
+    deleted_.resize(kept);
+    cells_.resize(kept * width);
+    position_ = 1;
+    return markWritten();
+}
+
+bool RecordFile::removeAll()
+{
+    ensureLoaded();
+    if (!execute("DELETE FROM qm_records"))
+        return false;
+    ids_.clear();
+    origins_.clear();
+    deleted_.clear();
+    cells_.clear();
+    position_ = 1;
+    return markWritten();
+}
+
+bool RecordFile::setPassword(const QString &newPassword)
+{
+    if (newPassword == password_)
+        return true;
+    const QString converting = diskName_ + QStringLiteral(".rekey");
+    removeWithJournal(converting);
+    Statement attach(db_, "ATTACH DATABASE ?1 AS rekeyed KEY ?2");
+    if (!attach)
+        return false;
+    const QByteArray target = QFile::encodeName(converting);
+    const QByteArray passphrase = newPassword.toUtf8();
+    sqlite3_bind_text(attach.get(), 1, target.constData(), int(target.size()), SQLITE_TRANSIENT);
+    // An empty key text makes the copy plain.
+    sqlite3_bind_text(attach.get(), 2, passphrase.isEmpty() ? "" : passphrase.constData(), int(passphrase.size()),
+                      SQLITE_TRANSIENT);
+    if (attach.step() != SQLITE_DONE)
+        return false;
+    const bool exported = execute("PRAGMA rekeyed.synchronous = FULL") && execute("SELECT sqlcipher_export('rekeyed')");
+    execute("DETACH DATABASE rekeyed");
+    if (!exported || !syncPath(converting, false)) {
+        removeWithJournal(converting);
+        return false;
+    }
+    disconnect();
+    const bool replaced = ::rename(QFile::encodeName(converting).constData(), QFile::encodeName(diskName_).constData()) == 0
+        && syncFolderOf(diskName_);
+    if (replaced)
+        password_ = newPassword;
+    else
+        removeWithJournal(converting);
+    if (!connect())
+        return false;
+    return replaced && markWritten();
+}
+
+}  // namespace qm

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/record_database.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+namespace qm {
+
+// One open record file: its database connection, its field list, a cursor
+// and a cache of its records. The non-byte-array fields of every record are
+// loaded in one pass on first use; byte arrays are fetched when read. Every
+// write goes to the file first (one durable transaction) and then to the
+// cache. Writes through another RecordFile of the same file in this process
+// make the cache reload on its next use.
+//
+// Columns are addressed 0-based here; positions are 1-based record numbers,
+// 0 before the first and count + 1 after the last.
+class RecordFile {
+public:
+    // Fails (nullptr) on a wrong password, a missing, foreign or corrupt file.
+    static std::unique_ptr<RecordFile> open(const QString &diskName, const QString &password);
+    // Fails if the file exists or cannot be written; never leaves a partial
+    // file under diskName.
+    static bool create(const QString &diskName, const QString &password, const QList<FieldSpec> &fields);
+    ~RecordFile();
+    RecordFile(const RecordFile &) = delete;
+    RecordFile &operator=(const RecordFile &) = delete;
+
+    const QString &diskName() const { return diskName_; }
+    const QString &password() const { return password_; }
+    const QList<FieldSpec> &fields() const { return fields_; }
+    int column(const QString &name) const { return columnsByName_.value(name, -1); }
+
+    int count();
+    int position() const { return position_; }
+    void setPosition(int position);
+    bool onRecord() { return position_ >= 1 && position_ <= count(); }
+
+    // Value of a column of the current record; the empty value of its type
+    // when not on a record, invalid for a column out of range.
+    QVariant value(int column);
+    // Size in bytes of a byte-array column of the current record, without
+    // fetching it; 0 when not on a record or not a byte-array column.
+    qint64 byteSize(int column);
+    QVariantList record();
+    qint64 key();
+    qint64 origin();
+
+    // Appends records (values converted to the field types, missing ones
+    // empty) in one transaction; the last one becomes current.
+    bool append(const QList<QVariantList> &records, const QList<qint64> &origins);
+    // Overwrites the first values.size() columns of the current record.
+    bool modify(const QVariantList &values);
+    bool setValue(int column, const QVariant &value);
+    bool markDeleted();
+    bool pack();
+    bool removeAll();
+    // Re-keys the file by writing a converted copy beside it and renaming it
+    // over the original, so that a crash leaves the old or the new file.
+    bool setPassword(const QString &newPassword);
+
+    static QVariant emptyValue(FieldType type);
+    static QVariant converted(const QVariant &value, FieldType type);
+
+private:
+    RecordFile(const QString &diskName, const QString &password);
+    bool connect();
+    void disconnect();
+    bool readFields();
+    void ensureLoaded();
+    bool load();
+    bool markWritten();
+    QVariant fetchBytes(qint64 id, int column);
+    bool execute(const char *sql);
+    bool writeRecord(const char *sql, const QVariantList &values, qint64 trailingKey, qint64 origin);
+
+    QString diskName_;
+    QString password_;
+    sqlite3 *db_ = nullptr;
+    QList<FieldSpec> fields_;
+    QHash<QString, int> columnsByName_;
+    int position_ = 1;
+
+    // The cache, row-major; a byte-array cell holds the value's size.
+    bool loaded_ = false;
+    std::vector<qint64> ids_;
+    std::vector<qint64> origins_;
+    std::vector<char> deleted_;
+    std::vector<QVariant> cells_;
+
+    std::shared_ptr<std::atomic<quint64>> generation_;  // shared by every RecordFile of this file
+    quint64 loadedGeneration_ = 0;
+};
+
+}  // namespace qm
