@@ -34,6 +34,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    bool startMovie();
+    void dropMovie();
     void showFrame();
     QByteArray bytes_;
     QPixmap still_;

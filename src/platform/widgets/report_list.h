@@ -25,6 +25,26 @@ public:
 Q_SIGNALS:
     // A row was chosen by the user (click or keyboard).
     void rowChosen(int row);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    // Marks a change made by the program, which chooses no row.
+    class ProgramChange {
+    public:
+        explicit ProgramChange(ReportList *list) : list_(list), was_(list->settingByProgram_)
+        {
+            list_->settingByProgram_ = true;
+        }
+        ~ProgramChange() { list_->settingByProgram_ = was_; }
+
+    private:
+        ReportList *list_;
+        bool was_;
+    };
+    bool settingByProgram_ = false;
 };
 
 }  // namespace qm
