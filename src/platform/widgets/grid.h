@@ -3,9 +3,10 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QAbstractScrollArea>
 #include <QPair>
+#include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <memory>
 
 class QPainter;
@@ -30,9 +31,16 @@ public:
     // Uses the in-memory provider named providerName (a design name such as
     // "通用提供者3"); cells are kept.
     void useGenericProvider(const QString &providerName);
+    // The generic provider's name, or the disk name while a database
+    // provider serves the cells.
     QString providerName() const;
     // Shows the records of the record file diskName (full name with ".edb")
-    // opened with password. False when it cannot be opened.
+    // opened with password: row 1 holds the field names, row r + 1 record r.
+    // Numbers show in plain decimal, logicals as "真" or "假", date-times as
+    // "yyyy-MM-dd hh:mm:ss", byte arrays as a picture cell when they hold a
+    // picture, else as their size ("2048 字节"). The data source keeps a
+    // copy: later changes of the file show at the next call. False, with
+    // the cells emptied, when the file cannot be opened.
     bool useDatabaseProvider(const QString &diskName, const QString &password);
 
     // Loads a grid file (layout, fixed texts, column widths, borders)
@@ -42,12 +50,18 @@ public:
     int rowCount() const;
     int columnCount() const;
     QString cellText(int row, int column) const;
-    // Writing past the current size grows the grid.
+    // Writing past the current size grows the grid; rows or columns below 1
+    // are ignored.
     void setCellText(int row, int column, const QString &text);
     QByteArray cellPicture(int row, int column) const;
     void setCellPicture(int row, int column, const QByteArray &imageBytes);
-    // Clears texts and pictures of the block between the two corners (inclusive).
+    // Clears texts and pictures of the block between the two corners
+    // (inclusive). Emptied rows at the end no longer count, down to the rows
+    // the grid file lays out.
     void clearBlock(int firstRow, int firstColumn, int lastRow, int lastColumn);
+    // Removes a column: the columns right of it move one to the left, with
+    // their widths. Nothing else of the layout moves.
+    void removeColumn(int column);
 
     // Layout read from a grid file (or defaults).
     int columnWidth(int column) const;
@@ -62,31 +76,39 @@ private:
     std::shared_ptr<Impl> d;
 };
 
-// A grid control: draws its data source at a display scale, and previews or
-// prints it.
-class Grid : public QWidget {
+// A grid control: draws its data source at a display scale, scrolls it, and
+// previews or prints it. Only the cells in view are painted.
+class Grid : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit Grid(QWidget *parent = nullptr);
 
     void setDataSource(GridDataSource *source);
     GridDataSource *dataSource() const;
-    // Colour setting in 0x00BBGGRR form (grid lines and headings).
+    // Colour setting in 0x00BBGGRR form: the colour of the borders the grid
+    // file (or the database provider) draws around cells.
     void setColorSetting(quint32 bgr);
     quint32 colorSetting() const;
-    // Display scale in percent (100 = natural size).
+    // Display scale in percent (100 = natural size), kept within 10..400.
     void setScale(int percent);
     int scale() const;
     // Opens the print preview of the whole grid through the preview service.
     void printPreview(PrintPreviewService &preview, const QString &title);
-    // Paints every page of the grid onto printer (used by the preview).
+    // Paints every page of the grid onto printer (used by the preview): at
+    // natural size, shrunk to the page width when wider, rows never split.
     void paintPages(QPrinter *printer) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    GridDataSource *source_ = nullptr;
+    void contentChanged();
+    void updateScrollBars();
+    QColor lineColor() const;
+
+    QPointer<GridDataSource> source_;
+    QMetaObject::Connection sourceConnection_;
     quint32 color_ = 0;
     int scale_ = 100;
 };

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/record_database.h"
+#include "platform/widgets/grid_content.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace qm {
+
+// Replaces content with the records of the record file diskName (its name
+// with ".edb") opened with password: a bold heading row of field names, then
+// one row per record, every cell bordered. False, with content emptied, when
+// the file cannot be opened.
+bool loadRecordFileIntoGrid(GridContent &content, const QString &diskName, const QString &password);
+
+// The text a grid cell shows for a field value of the given type. Byte arrays
+// show their size; pictures among them are shown as pictures instead.
+QString gridValueText(const QVariant &value, FieldType type);
+
+}  // namespace qm
