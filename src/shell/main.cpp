@@ -1,7 +1,31 @@
+#include "platform/qt_services.h"
+#include "shell/app_context.h"
+#include "shell/password_window.h"
+
 #include <QApplication>
+#include <QPointer>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    app.setApplicationName(QStringLiteral("Quillmere"));
+    qm::installChineseTranslations(app);
+
+    qm::QtServices services;
+    qm::AppContext context;
+    context.programDir = QCoreApplication::applicationDirPath();
+    context.services = services.services();
+
+    auto *passwordWindow = new qm::PasswordWindow(context);
+    passwordWindow->show();
+    const int result = app.exec();
+    // Windows still open hold the context: close them before it goes.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->parentWidget())
+            windows.append(window);
+    }
+    for (const QPointer<QWidget> &window : windows)
+        delete window.data();
+    return result;
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QLabel>
+
+namespace qm {
+
+// A label without background of its own: the window's picture shows through
+// and mouse presses reach the window below (so it can be dragged by it).
+class TransparentLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TransparentLabel(QWidget *parent = nullptr);
+};
+
+}  // namespace qm

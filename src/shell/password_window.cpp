@@ -1,0 +1,58 @@
+#include "shell/password_window.h"
+
+#include "platform/widgets/graphic_button.h"
+#include "platform/widgets/theme.h"
+#include "platform/widgets/transparent_label.h"
+#include "shell/app_context.h"
+#include "shell/main_window.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace qm {
+
+PasswordWindow::PasswordWindow(AppContext &context)
+    : context_(context),
+      passwordEdit_(new QLineEdit(this)),
+      confirmButton_(new QPushButton(QStringLiteral("按钮"), this)),
+      closeButton_(new GraphicButton(GraphicButton::Glyph::Close, this))
+{
+    setObjectName(QStringLiteral("密码窗口"));
+    setWindowTitle(QStringLiteral("密码输入"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(206, 123);
+    applySkin(context.programDir, QStringLiteral("password"), true);
+
+    auto *caption = new TransparentLabel(this);
+    caption->setText(QStringLiteral("密码输入"));
+    caption->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(theme::paper().name()));
+    caption->setGeometry(14, 4, 120, 18);
+
+    auto *prompt = new TransparentLabel(this);
+    prompt->setText(QStringLiteral("输入密码："));
+    prompt->setStyleSheet(QStringLiteral("color: %1;").arg(theme::ink().name()));
+    prompt->setGeometry(18, 36, 100, 20);
+
+    passwordEdit_->setObjectName(QStringLiteral("编辑框1"));
+    passwordEdit_->setEchoMode(QLineEdit::Password);
+    passwordEdit_->setGeometry(18, 58, 170, 24);
+    connect(passwordEdit_, &QLineEdit::returnPressed, this, &PasswordWindow::confirm);
+
+    confirmButton_->setObjectName(QStringLiteral("按钮1"));
+    confirmButton_->setGeometry(118, 90, 70, 24);
+    confirmButton_->setDefault(true);
+    connect(confirmButton_, &QPushButton::clicked, this, &PasswordWindow::confirm);
+
+    closeButton_->setObjectName(QStringLiteral("图形按钮1"));
+    closeButton_->setGeometry(184, 5, 16, 16);
+    connect(closeButton_, &GraphicButton::clicked, this, [this] { context_.services.exit->quit(); });
+}
+
+void PasswordWindow::confirm()
+{
+    context_.loginPassword = passwordEdit_->text();
+    MainWindow::open(context_);
+    close();
+}
+
+}  // namespace qm

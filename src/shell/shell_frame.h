@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace qm {
+
+// What the main window offers the pages of its tabs and the menu commands.
+class ShellFrame {
+public:
+    virtual ~ShellFrame() = default;
+    // The main window, as parent of dialogs and message boxes.
+    virtual QWidget *frameWindow() = 0;
+    virtual QString selectedTabCaption() const = 0;
+    // Title line from the current record file's record number, the contact
+    // count and the selected tab's caption.
+    virtual void refreshTitle() = 0;
+    // Empties the category view, closes every record file and ends the program.
+    virtual void endEmptyingCategoryView() = 0;
+};
+
+}  // namespace qm
