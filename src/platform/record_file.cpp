@@ -219,7 +219,7 @@ bool RecordFile::connect()
     }
     // A wrong key is only noticed at the first read.
     Statement probe(db_, "SELECT count(*) FROM sqlite_master");
-    if (!probe || probe.step() != SQLITE_ROW) {
+    if (!probe || probe.step() != SQLITE_ROW || !wholeFilePresent()) {
         disconnect();
         return false;
     }
@@ -229,6 +229,18 @@ bool RecordFile::connect()
         return false;
     }
     return true;
+}
+
+// A file cut short (a partial copy) is refused at once rather than failing
+// at its first read of a missing page.
+bool RecordFile::wholeFilePresent()
+{
+    Statement pages(db_, "PRAGMA page_count");
+    Statement pageSize(db_, "PRAGMA page_size");
+    if (!pages || !pageSize || pages.step() != SQLITE_ROW || pageSize.step() != SQLITE_ROW)
+        return false;
+    const qint64 expected = sqlite3_column_int64(pages.get(), 0) * sqlite3_column_int64(pageSize.get(), 0);
+    return QFileInfo(diskName_).size() >= expected;
 }
 
 void RecordFile::disconnect()
@@ -583,7 +595,8 @@ bool RecordFile::setPassword(const QString &newPassword)
     const QString converting = diskName_ + QStringLiteral(".rekey");
     removeWithJournal(converting);
     Statement attach(db_, "ATTACH DATABASE ?1 AS rekeyed KEY ?2");
-    if (!attach)
+    // The connection may not create files: attach an empty one made here.
+    if (!attach || !QFile(converting).open(QIODevice::WriteOnly))
         return false;
     const QByteArray target = QFile::encodeName(converting);
     const QByteArray passphrase = newPassword.toUtf8();
@@ -591,8 +604,10 @@ bool RecordFile::setPassword(const QString &newPassword)
     // An empty key text makes the copy plain.
     sqlite3_bind_text(attach.get(), 2, passphrase.isEmpty() ? "" : passphrase.constData(), int(passphrase.size()),
                       SQLITE_TRANSIENT);
-    if (attach.step() != SQLITE_DONE)
+    if (attach.step() != SQLITE_DONE) {
+        removeWithJournal(converting);
         return false;
+    }
     const bool exported = execute("PRAGMA rekeyed.synchronous = FULL") && execute("SELECT sqlcipher_export('rekeyed')");
     execute("DETACH DATABASE rekeyed");
     if (!exported || !syncPath(converting, false)) {

@@ -69,6 +69,7 @@ public:
 private:
     RecordFile(const QString &diskName, const QString &password);
     bool connect();
+    bool wholeFilePresent();
     void disconnect();
     bool readFields();
     void ensureLoaded();
