@@ -1,5 +1,7 @@
 #include "support/fake_services.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPrinter>
 
 namespace qm::test {
@@ -83,6 +85,45 @@ QString RecordingLauncher::findExecutable(const QStringList &names)
             return name;
     }
     return {};
+}
+
+namespace {
+
+bool ensureRecordFile(RecordDatabase &database, const QString &path, const QList<FieldSpec> &fields,
+                      int emptyRecords)
+{
+    if (QFile::exists(path + QStringLiteral(".edb")))
+        return true;
+    if (!RecordDatabase::create(path, QString(), fields) || !database.open(path, QString()))
+        return false;
+    database.makeCurrent(path);
+    for (int i = 0; i < emptyRecords; ++i)
+        database.addRecord({});
+    database.close(path);
+    return true;
+}
+
+}  // namespace
+
+bool ShellFixture::prepareUserFiles(int contacts)
+{
+    RecordDatabase &database = context.database;
+    const QList<FieldSpec> texts = {{QStringLiteral("姓名"), FieldType::Text}, {QStringLiteral("类别"), FieldType::Text}};
+    const QList<FieldSpec> account = {{QStringLiteral("用户名"), FieldType::Text}, {QStringLiteral("密码"), FieldType::Text}};
+    if (!QDir().mkpath(program.dir() + QStringLiteral("/data"))
+        || !ensureRecordFile(database, context.dataPath(QStringLiteral("friend")), texts, 0)
+        || !ensureRecordFile(database, context.dataPath(QStringLiteral("friend0")), texts, 0)
+        || !ensureRecordFile(database, context.dataPath(QStringLiteral("my")), account, 1))
+        return false;
+    const QString friends = context.dataPath(QStringLiteral("friend"));
+    if (!database.open(friends, QString()))
+        return false;
+    database.makeCurrent(friends);
+    bool added = true;
+    for (int i = 0; i < contacts; ++i)
+        added = database.addRecord({}) && added;
+    database.closeAll();
+    return added;
 }
 
 ShellFixture::ShellFixture()

@@ -96,6 +96,12 @@ public:
 // desktop service faked. Windows take `context`; tests read the fakes.
 struct ShellFixture {
     ShellFixture();
+    // Makes sure the contact file, the category view and the receive
+    // account file (one record of two texts) exist, keyed with the empty
+    // password, and adds `contacts` empty records to the contact file.
+    // The database is left with no file open.
+    bool prepareUserFiles(int contacts);
+
     ScratchProgram program;
     ScriptedMessages messages;
     RecordingFileDialogs files;
