@@ -1,10 +1,13 @@
 #include "platform/record_database.h"
 #include "platform/widgets/grid.h"
 #include "support/fake_services.h"
+#include "support/scratch_program.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -33,14 +36,40 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 }
 
 // Pixels of an image that are clearly darker than the background.
-int inkIn(const QImage &image, const QRect &rect)
+int inkIn(const QImage &image, QRect rect)
 {
+    rect = rect.intersected(image.rect());
     int ink = 0;
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         for (int x = rect.left(); x <= rect.right(); ++x)
             ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
     }
     return ink;
+}
+
+// Where a cell of the source shows in a grab of grid (the cell's own
+// rectangle, not its merge's).
+QRect shownCell(const qm::Grid &grid, const GridDataSource &source, int row, int column)
+{
+    const qreal factor = grid.scale() / 100.0;
+    qreal left = 0;
+    qreal top = 0;
+    for (int c = 1; c < column; ++c)
+        left += source.columnWidth(c);
+    for (int r = 1; r < row; ++r)
+        top += source.rowHeight(r);
+    const QRectF rect(left * factor, top * factor, source.columnWidth(column) * factor, source.rowHeight(row) * factor);
+    return rect.toRect().adjusted(2, 2, -2, -2).translated(grid.viewport()->pos());
+}
+
+int redIn(const QImage &image, const QRect &rect)
+{
+    int red = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            red += image.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+    }
+    return red;
 }
 
 // Counts the pages a grid prints.
@@ -290,10 +319,7 @@ private Q_SLOTS:
         source.setCellText(40, 3, QStringLiteral("末行"));
 
         const qreal factor = scale / 100.0;
-        const QRect cell = QRectF(source.columnWidth(1) * factor, source.rowHeight(1) * factor,
-                                  source.columnWidth(2) * factor, source.rowHeight(2) * factor)
-                               .toRect()
-                               .adjusted(2, 2, -2, -2);
+        const QRect cell = shownCell(grid, source, 2, 2);
         const QImage withText = grid.grab().toImage();
         QVERIFY(inkIn(withText, cell) > 10);
 
@@ -334,6 +360,90 @@ private Q_SLOTS:
         const QImage image = grid.grab().toImage();
         const QColor line = image.pixelColor(grid.viewport()->x() + 100, grid.viewport()->y());
         QVERIFY2(line.blue() > 200 && line.red() < 80, qPrintable(line.name()));
+    }
+
+    void cardTemplateShowsEveryValueCell()
+    {
+        qm::test::ScratchProgram program;
+        QVERIFY(program.isValid());
+        GridDataSource source;
+        QVERIFY(source.loadGridFile(program.dataPath(QStringLiteral("jbqk1.grd"))));
+        qm::Grid grid;
+        grid.resize(700, 600);
+        grid.setDataSource(&source);
+        const QList<QPair<int, int>> valueCells = {{2, 2}, {2, 4}, {3, 4}, {5, 2}, {4, 2},
+                                                   {7, 2}, {3, 2}, {8, 2}, {6, 2}, {10, 1}};
+        for (const auto &[row, column] : valueCells)
+            QVERIFY2(source.cellText(row, column).isEmpty(), qPrintable(source.cellText(row, column)));
+        const QImage blank = grid.grab().toImage();
+
+        for (const auto &[row, column] : valueCells)
+            source.setCellText(row, column, QStringLiteral("测试"));
+        source.setCellPicture(2, 6, pngBytes(30, 40));
+        const QImage filled = grid.grab().toImage();
+        for (const auto &[row, column] : valueCells) {
+            const QRect cell = shownCell(grid, source, row, column);
+            QVERIFY2(inkIn(filled, cell) > inkIn(blank, cell) + 10, qPrintable(QStringLiteral("%1,%2").arg(row).arg(column)));
+        }
+        // The photo cell reaches down several rows, room for a portrait.
+        const QRect photo = shownCell(grid, source, 2, 6).united(shownCell(grid, source, 6, 6));
+        QVERIFY(redIn(filled, photo) > photo.width() * photo.height() / 3);
+    }
+
+    void journalLayoutShowsWholeTexts_data()
+    {
+        QTest::addColumn<int>("scale");
+        for (int scale : {80, 95, 120, 150})
+            QTest::newRow(qPrintable(QString::number(scale))) << scale;
+    }
+    void journalLayoutShowsWholeTexts()
+    {
+        QFETCH(int, scale);
+        qm::test::ScratchProgram program;
+        QVERIFY(program.isValid());
+        const QString shipped = program.dataPath(QStringLiteral("ysz.grd"));
+        GridDataSource source;
+        QVERIFY(source.loadGridFile(shipped));
+        QCOMPARE(source.columnCount(), 5);
+        QCOMPARE(source.cellText(1, 5), QStringLiteral("本月余额"));
+
+        // The same layout with very wide columns shows every text whole.
+        QFile file(shipped);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonObject wideLayout = QJsonDocument::fromJson(file.readAll()).object();
+        QJsonObject widths;
+        for (const char *column : {"1", "2", "3", "4", "5"})
+            widths.insert(QLatin1String(column), 400);
+        wideLayout.insert(QStringLiteral("columnWidths"), widths);
+        const QString widePath = dir_.filePath(QStringLiteral("wide.grd"));
+        QVERIFY(writeFile(widePath, QJsonDocument(wideLayout).toJson()));
+        GridDataSource wide;
+        QVERIFY(wide.loadGridFile(widePath));
+
+        const QStringList booking = {QStringLiteral("2024年12月31日"), QStringLiteral("超市购物：蔬菜、水果"),
+                                     QStringLiteral("-123456.78"), QStringLiteral("99999.99"),
+                                     QStringLiteral("-123456.78元 ")};
+        for (int column = 1; column <= 5; ++column) {
+            source.setCellText(2, column, booking[column - 1]);
+            wide.setCellText(2, column, booking[column - 1]);
+        }
+        qm::Grid shown;
+        qm::Grid reference;
+        shown.resize(1000, 200);
+        reference.resize(3200, 200);
+        shown.setScale(scale);
+        reference.setScale(scale);
+        shown.setDataSource(&source);
+        reference.setDataSource(&wide);
+        // At fractional scales anti-aliasing varies with the text's position.
+        const QImage shownImage = shown.grab().toImage();
+        const QImage referenceImage = reference.grab().toImage();
+        for (int column = 1; column <= 5; ++column) {
+            const int expected = inkIn(referenceImage, shownCell(reference, wide, 2, column));
+            const int actual = inkIn(shownImage, shownCell(shown, source, 2, column));
+            QVERIFY2(expected > 10 && std::abs(actual - expected) <= expected / 12,
+                     qPrintable(QStringLiteral("column %1: %2 of %3").arg(column).arg(actual).arg(expected)));
+        }
     }
 
     void printsEveryRowOnPages()
