@@ -6,8 +6,10 @@
 #include "shell/app_context.h"
 #include "shell/main_window.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 namespace qm {
 
@@ -22,6 +24,8 @@ PasswordWindow::PasswordWindow(AppContext &context)
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(206, 123);
     applySkin(context.programDir, QStringLiteral("password"), true);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
 
     auto *caption = new TransparentLabel(this);
     caption->setText(QStringLiteral("密码输入"));
