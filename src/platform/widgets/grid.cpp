@@ -163,9 +163,11 @@ void Grid::printPreview(PrintPreviewService &preview, const QString &title)
 void Grid::paintPages(QPrinter *printer) const
 {
     QPainter painter(printer);
-    if (!painter.isActive() || !source_ || source_->rowCount() == 0 || source_->columnCount() == 0)
+    if (!painter.isActive() || !source_)
         return;
     const GridContent &content = *source_->d;
+    if (content.totalWidth() <= 0 || content.totalHeight() <= 0)
+        return;
     const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
     const qreal unit = printer->resolution() / 96.0;  // device pixels per layout unit
     const qreal scale = unit * std::min(1.0, page.width() / unit / content.totalWidth());

@@ -31,6 +31,8 @@ QImage decodeStill(const QByteArray &bytes)
 PictureBox::PictureBox(QWidget *parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
+    // The picture follows the box, never the other way round.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 }
 
 PictureBox::~PictureBox()
