@@ -40,6 +40,7 @@ PasswordWindow::PasswordWindow(AppContext &context)
     passwordEdit_->setObjectName(QStringLiteral("编辑框1"));
     passwordEdit_->setEchoMode(QLineEdit::Password);
     passwordEdit_->setGeometry(18, 58, 170, 24);
+    passwordEdit_->setFocus();
     connect(passwordEdit_, &QLineEdit::returnPressed, this, &PasswordWindow::confirm);
 
     confirmButton_->setObjectName(QStringLiteral("按钮1"));
