@@ -1,5 +1,7 @@
 #include "platform/widgets/grid_record_provider.h"
 
+#include "platform/text/number_text.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetrics>
@@ -74,7 +76,7 @@ QString gridValueText(const QVariant &value, FieldType type)
     case FieldType::Text:
         return value.toString();
     case FieldType::Number:
-        return QString::number(value.toDouble(), 'g', 15);
+        return plainDecimal(value.toDouble());
     case FieldType::Integer:
         return QString::number(value.toLongLong());
     case FieldType::Logical:
