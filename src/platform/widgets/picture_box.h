@@ -9,7 +9,8 @@ class QBuffer;
 namespace qm {
 
 // Shows a picture given as the bytes of an image file (any format Qt reads;
-// GIF animates). Bytes that are no picture show an empty box.
+// an animated GIF plays in a loop). Bytes that are no picture show an empty
+// box; pictureBytes() still gives them back as they were set.
 class PictureBox : public QLabel {
     Q_OBJECT
 public:
@@ -21,8 +22,10 @@ public:
     void clearPicture();
     // True when the bytes decoded to a picture.
     bool hasPicture() const;
-    // Scale the picture to the box (keeping its proportions) or show it as is.
+    // Scale the picture to the box, up or down, keeping its proportions
+    // (the default), or show it at its own size.
     void setScaled(bool scaled);
+    // Freezes an animation on the frame shown.
     void stopAnimation();
     bool isAnimating() const;
 

@@ -19,6 +19,7 @@ public:
     int rowCount() const;
     QString cellText(int row, int column) const;
     // The selected row, -1 when none; selecting -1 clears the selection.
+    // Selecting from the program does not report rowChosen.
     int selectedRow() const;
     void selectRow(int row);
 
