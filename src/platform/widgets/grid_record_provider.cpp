@@ -13,7 +13,7 @@ namespace {
 
 const QString diskSuffix = QStringLiteral(".edb");
 constexpr int measuredRows = 200;  // rows sampled to size the columns
-constexpr int minColumnWidth = 40;
+constexpr int minColumnWidth = 56;
 constexpr int maxColumnWidth = 320;
 
 bool isPicture(const QByteArray &bytes)
@@ -49,7 +49,7 @@ void sizeColumnsToTexts(GridContent &content)
             if (const GridCell *cell = content.cell(row, column))
                 widest = std::max(widest, metrics.horizontalAdvance(cell->text));
         }
-        content.layout.columnWidths.insert(column, std::clamp(widest + 12, minColumnWidth, maxColumnWidth));
+        content.layout.columnWidths.insert(column, std::clamp(widest + 16, minColumnWidth, maxColumnWidth));
     }
 }
 
