@@ -43,10 +43,13 @@ public:
     // the cells emptied, when the file cannot be opened.
     bool useDatabaseProvider(const QString &diskName, const QString &password);
 
-    // Loads a grid file (layout, fixed texts, column widths, borders)
-    // replacing the cells. False when the file is missing or not a grid file.
+    // Loads a grid file (layout, fixed texts, column widths, borders; the
+    // format is in docs/grid-files.md) replacing the cells. False, with the
+    // cells unchanged, when the file is missing or not a grid file.
     bool loadGridFile(const QString &path);
 
+    // Up to the last row (column) holding anything, and at least as many as
+    // the grid file lays out.
     int rowCount() const;
     int columnCount() const;
     QString cellText(int row, int column) const;
