@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "contacts/add_page.h"
+#include "contacts/contact_display.h"
 #include "contacts/find_page.h"
 #include "contacts/print_page.h"
 #include "diary/diary_page.h"
@@ -233,6 +234,11 @@ QString MainWindow::selectedTabCaption() const
 void MainWindow::refreshTitle()
 {
     title_->setText(titleText(context_.database.recordNumber(), context_.contactCount, selectedTabCaption()));
+}
+
+void MainWindow::displayContact()
+{
+    qm::displayContact(context_, *findPage_, *this);
 }
 
 void MainWindow::endEmptyingCategoryView()

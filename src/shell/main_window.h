@@ -50,6 +50,7 @@ public:
     QWidget *frameWindow() override { return this; }
     QString selectedTabCaption() const override;
     void refreshTitle() override;
+    void displayContact() override;
     void endEmptyingCategoryView() override;
 
 protected:

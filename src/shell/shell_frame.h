@@ -16,6 +16,9 @@ public:
     // Title line from the current record file's record number, the contact
     // count and the selected tab's caption.
     virtual void refreshTitle() = 0;
+    // The contact display on the find tab: shows the current record of the
+    // current record file and refreshes the contact counters and the title.
+    virtual void displayContact() = 0;
     // Empties the category view, closes every record file and ends the program.
     virtual void endEmptyingCategoryView() = 0;
 };
