@@ -12,7 +12,9 @@ void startCalculator(AppContext &context, QWidget *parent)
     };
     const QString program = context.services.launcher->findExecutable(calculators);
     if (program.isEmpty()) {
-        context.services.messages->show(parent, {.text = QStringLiteral("你的操作系统暂时找不到 calc.exe")});
+        MessageRequest notFound;
+        notFound.text = QStringLiteral("你的操作系统暂时找不到 calc.exe");
+        context.services.messages->show(parent, notFound);
         return;
     }
     context.services.launcher->startDetached(program, {});
