@@ -24,10 +24,12 @@ bool RecordDatabase::open(const QString &path, const QString &password)
 {
     const QString key = keyOf(path);
     files_.remove(key);
+    setCurrent(currentPath_);
     std::unique_ptr<RecordFile> file = RecordFile::open(diskNameOf(key), password);
     if (!file)
         return false;
     files_.insert(key, std::shared_ptr<RecordFile>(std::move(file)));
+    setCurrent(currentPath_);
     return true;
 }
 
@@ -35,7 +37,14 @@ void RecordDatabase::makeCurrent(const QString &path)
 {
     const QString key = keyOf(path);
     if (files_.contains(key))
-        currentPath_ = key;
+        setCurrent(key);
+}
+
+void RecordDatabase::setCurrent(const QString &key)
+{
+    currentPath_ = key;
+    auto it = files_.constFind(key);
+    currentFile_ = it == files_.constEnd() ? nullptr : it->get();
 }
 
 void RecordDatabase::close(const QString &path)
@@ -43,7 +52,7 @@ void RecordDatabase::close(const QString &path)
     const QString key = keyOf(path);
     files_.remove(key);
     if (currentPath_ == key)
-        currentPath_.clear();
+        setCurrent(QString());
 }
 
 void RecordDatabase::closeCurrent() { close(currentPath_); }
@@ -51,18 +60,12 @@ void RecordDatabase::closeCurrent() { close(currentPath_); }
 void RecordDatabase::closeAll()
 {
     files_.clear();
-    currentPath_.clear();
+    setCurrent(QString());
 }
 
 bool RecordDatabase::isOpen(const QString &path) const { return files_.contains(keyOf(path)); }
 
 QString RecordDatabase::currentPath() const { return currentPath_; }
-
-RecordFile *RecordDatabase::current() const
-{
-    auto it = files_.constFind(currentPath_);
-    return it == files_.constEnd() ? nullptr : it->get();
-}
 
 int RecordDatabase::recordCount() const
 {

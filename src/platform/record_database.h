@@ -108,9 +108,11 @@ public:
     QString diskName() const;
 
 private:
-    RecordFile *current() const;
+    RecordFile *current() const { return currentFile_; }
+    void setCurrent(const QString &key);
     QHash<QString, std::shared_ptr<RecordFile>> files_;
     QString currentPath_;
+    RecordFile *currentFile_ = nullptr;  // files_[currentPath_], or none
 };
 
 }  // namespace qm

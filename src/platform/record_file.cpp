@@ -10,6 +10,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -169,35 +170,119 @@ void removeWithJournal(const QString &diskName)
 
 // One counter per file on disk, shared by all its open RecordFiles in this
 // process and raised by every write, so that the others know to reload.
-std::shared_ptr<std::atomic<quint64>> generationOf(const QString &diskName)
+std::shared_ptr<std::atomic<quint64>> generationOf(const QString &canonicalName)
 {
     static QMutex mutex;
     static QHash<QString, std::weak_ptr<std::atomic<quint64>>> generations;
-    const QString key = QFileInfo(diskName).canonicalFilePath();
     QMutexLocker lock(&mutex);
-    std::shared_ptr<std::atomic<quint64>> generation = generations.value(key).lock();
+    std::shared_ptr<std::atomic<quint64>> generation = generations.value(canonicalName).lock();
     if (!generation) {
         generation = std::make_shared<std::atomic<quint64>>(0);
-        generations.insert(key, generation);
+        generations.insert(canonicalName, generation);
     }
     return generation;
 }
 
+// Disk identity of a file: a replaced or restored file differs here even
+// when its change count happens to match.
+struct DiskStamp {
+    qint64 changes = -1;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modifiedNs = -1;
+    bool operator==(const DiskStamp &) const = default;
+};
+
+DiskStamp diskStamp(const QString &diskName, qint64 changes)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(diskName).constData(), &info) != 0)
+        return {};
+    return {changes, quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+struct ParkedRows {
+    DiskStamp stamp;
+    RecordRows rows;
+};
+
+// The caches of closed files for the rest of the run.
+struct Parking {
+    QMutex mutex;
+    QHash<QString, ParkedRows> files;
+};
+
+Parking &parking()
+{
+    static Parking instance;
+    return instance;
+}
+
 }  // namespace
+
+void RecordRows::clear()
+{
+    ids.clear();
+    origins.clear();
+    deleted.clear();
+    cells.clear();
+}
 
 RecordFile::RecordFile(const QString &diskName, const QString &password)
     : diskName_(diskName), password_(password)
 {
 }
 
-RecordFile::~RecordFile() { disconnect(); }
+RecordFile::~RecordFile()
+{
+    park();
+    disconnect();
+}
+
+void RecordFile::park()
+{
+    if (!db_ || !loaded_ || loadedGeneration_ != generation_->load(std::memory_order_acquire)
+        || changesSeen_ != storedChanges())
+        return;
+    const DiskStamp stamp = diskStamp(diskName_, changesSeen_);
+    Parking &lot = parking();
+    QMutexLocker lock(&lot.mutex);
+    lot.files[canonicalName_] = ParkedRows{stamp, std::move(rows_)};
+}
+
+void RecordFile::adoptParked()
+{
+    const qint64 changes = storedChanges();
+    Parking &lot = parking();
+    QMutexLocker lock(&lot.mutex);
+    auto it = lot.files.find(canonicalName_);
+    if (it == lot.files.end())
+        return;
+    if (it->stamp == diskStamp(diskName_, changes)) {
+        rows_ = std::move(it->rows);
+        changesSeen_ = changes;
+        loaded_ = true;
+        loadedGeneration_ = generation_->load(std::memory_order_acquire);
+    }
+    lot.files.erase(it);
+}
+
+qint64 RecordFile::storedChanges()
+{
+    Statement query(db_, "SELECT changes FROM qm_meta");
+    return query && query.step() == SQLITE_ROW ? sqlite3_column_int64(query.get(), 0) : -1;
+}
 
 std::unique_ptr<RecordFile> RecordFile::open(const QString &diskName, const QString &password)
 {
     std::unique_ptr<RecordFile> file(new RecordFile(diskName, password));
     if (!file->connect() || !file->readFields())
         return nullptr;
-    file->generation_ = generationOf(diskName);
+    file->canonicalName_ = QFileInfo(diskName).canonicalFilePath();
+    file->generation_ = generationOf(file->canonicalName_);
+    file->adoptParked();
     return file;
 }
 
@@ -271,7 +356,7 @@ bool RecordFile::readFields()
     for (int column = 0; column < fields_.size(); ++column)
         sql += ", " + columnName(column);
     Statement records(db_, sql + " FROM qm_records LIMIT 0");
-    return bool(records);
+    return records && storedChanges() >= 0;
 }
 
 bool RecordFile::create(const QString &diskName, const QString &password, const QList<FieldSpec> &fields)
@@ -294,7 +379,8 @@ bool RecordFile::create(const QString &diskName, const QString &password, const 
     table += ')';
     made = made && executeOn(db, "PRAGMA synchronous = FULL") && executeOn(db, "BEGIN")
         && executeOn(db, "CREATE TABLE qm_fields(position INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL)")
-        && executeOn(db, table.constData());
+        && executeOn(db, "CREATE TABLE qm_meta(changes INTEGER NOT NULL)")
+        && executeOn(db, "INSERT INTO qm_meta(changes) VALUES(0)") && executeOn(db, table.constData());
     if (made) {
         Statement insert(db, "INSERT INTO qm_fields(position, name, type) VALUES(?1, ?2, ?3)");
         for (int column = 0; made && column < fields.size(); ++column) {
@@ -317,27 +403,47 @@ bool RecordFile::create(const QString &diskName, const QString &password, const 
 
 bool RecordFile::execute(const char *sql) { return executeOn(db_, sql); }
 
+bool RecordFile::inTransaction(const std::function<bool()> &change)
+{
+    if (!execute("BEGIN IMMEDIATE"))
+        return false;
+    // A change made meanwhile by another connection leaves the cache behind.
+    const bool cacheCurrent = storedChanges() == changesSeen_;
+    if (change() && execute("UPDATE qm_meta SET changes = changes + 1") && execute("COMMIT")) {
+        changesSeen_ = cacheCurrent ? changesSeen_ + 1 : -1;
+        loaded_ = loaded_ && cacheCurrent;
+        return true;
+    }
+    execute("ROLLBACK");
+    return false;
+}
+
 void RecordFile::ensureLoaded()
 {
     if (loaded_ && loadedGeneration_ == generation_->load(std::memory_order_acquire))
         return;
     if (!load()) {
-        ids_.clear();
-        origins_.clear();
-        deleted_.clear();
-        cells_.clear();
+        rows_.clear();
+        changesSeen_ = -1;
     }
     loaded_ = true;
-    position_ = std::clamp(position_, 0, int(ids_.size()) + 1);
+    position_ = std::clamp(position_, 0, int(rows_.ids.size()) + 1);
 }
 
 bool RecordFile::load()
 {
     loadedGeneration_ = generation_->load(std::memory_order_acquire);
-    ids_.clear();
-    origins_.clear();
-    deleted_.clear();
-    cells_.clear();
+    rows_.clear();
+    if (!execute("BEGIN"))
+        return false;
+    changesSeen_ = storedChanges();
+    const bool read = readRows();
+    execute("COMMIT");
+    return read && changesSeen_ >= 0;
+}
+
+bool RecordFile::readRows()
+{
     QByteArray sql = "SELECT id, deleted, origin";
     for (int column = 0; column < fields_.size(); ++column) {
         const QByteArray name = columnName(column);
@@ -349,12 +455,12 @@ bool RecordFile::load()
     int rc;
     while ((rc = query.step()) == SQLITE_ROW) {
         sqlite3_stmt *row = query.get();
-        ids_.push_back(sqlite3_column_int64(row, 0));
-        deleted_.push_back(sqlite3_column_int(row, 1) != 0);
-        origins_.push_back(sqlite3_column_int64(row, 2));
+        rows_.ids.push_back(sqlite3_column_int64(row, 0));
+        rows_.deleted.push_back(sqlite3_column_int(row, 1) != 0);
+        rows_.origins.push_back(sqlite3_column_int64(row, 2));
         for (int column = 0; column < fields_.size(); ++column) {
             const FieldType type = fields_[column].type;
-            cells_.push_back(type == FieldType::Bytes ? QVariant(qint64(sqlite3_column_int64(row, column + 3)))
+            rows_.cells.push_back(type == FieldType::Bytes ? QVariant(qint64(sqlite3_column_int64(row, column + 3)))
                                                       : columnValue(row, column + 3, type));
         }
     }
@@ -370,7 +476,7 @@ bool RecordFile::markWritten()
 int RecordFile::count()
 {
     ensureLoaded();
-    return int(ids_.size());
+    return int(rows_.ids.size());
 }
 
 void RecordFile::setPosition(int position) { position_ = std::clamp(position, 0, count() + 1); }
@@ -411,16 +517,17 @@ QVariant RecordFile::value(int column)
     if (!onRecord())
         return emptyValue(type);
     const size_t row = size_t(position_ - 1);
-    if (type == FieldType::Bytes)
-        return fetchBytes(ids_[row], column);
-    return cells_[row * size_t(fields_.size()) + size_t(column)];
+    const QVariant &cell = rows_.cells[row * size_t(fields_.size()) + size_t(column)];
+    if (type != FieldType::Bytes)
+        return cell;
+    return cell.toLongLong() == 0 ? QByteArray() : fetchBytes(rows_.ids[row], column);
 }
 
 qint64 RecordFile::byteSize(int column)
 {
     if (column < 0 || column >= fields_.size() || fields_[column].type != FieldType::Bytes || !onRecord())
         return 0;
-    return cells_[size_t(position_ - 1) * size_t(fields_.size()) + size_t(column)].toLongLong();
+    return rows_.cells[size_t(position_ - 1) * size_t(fields_.size()) + size_t(column)].toLongLong();
 }
 
 QVariant RecordFile::fetchBytes(qint64 id, int column)
@@ -442,9 +549,9 @@ QVariantList RecordFile::record()
     return values;
 }
 
-qint64 RecordFile::key() { return onRecord() ? ids_[size_t(position_ - 1)] : 0; }
+qint64 RecordFile::key() { return onRecord() ? rows_.ids[size_t(position_ - 1)] : 0; }
 
-qint64 RecordFile::origin() { return onRecord() ? origins_[size_t(position_ - 1)] : 0; }
+qint64 RecordFile::origin() { return onRecord() ? rows_.origins[size_t(position_ - 1)] : 0; }
 
 bool RecordFile::append(const QList<QVariantList> &records, const QList<qint64> &origins)
 {
@@ -458,34 +565,35 @@ bool RecordFile::append(const QList<QVariantList> &records, const QList<qint64> 
         parameters += ", ?" + QByteArray::number(column + 2);
     }
     Statement insert(db_, sql + ") VALUES(" + parameters + ')');
-    if (!insert || !execute("BEGIN IMMEDIATE"))
+    if (!insert)
         return false;
     std::vector<qint64> newIds;
     std::vector<QVariant> newCells;
-    bool written = true;
-    for (int index = 0; written && index < records.size(); ++index) {
-        sqlite3_reset(insert.get());
-        sqlite3_bind_int64(insert.get(), 1, origins.value(index, 0));
-        for (int column = 0; column < fields_.size(); ++column) {
-            const FieldType type = fields_[column].type;
-            const QVariant value = converted(records[index].value(column), type);
-            bindValue(insert.get(), column + 2, value, type);
-            newCells.push_back(cacheCell(value, type));
+    const bool written = inTransaction([&] {
+        for (int index = 0; index < records.size(); ++index) {
+            sqlite3_reset(insert.get());
+            sqlite3_bind_int64(insert.get(), 1, origins.value(index, 0));
+            for (int column = 0; column < fields_.size(); ++column) {
+                const FieldType type = fields_[column].type;
+                const QVariant value = converted(records[index].value(column), type);
+                bindValue(insert.get(), column + 2, value, type);
+                newCells.push_back(cacheCell(value, type));
+            }
+            if (insert.step() != SQLITE_DONE)
+                return false;
+            newIds.push_back(sqlite3_last_insert_rowid(db_));
         }
-        written = insert.step() == SQLITE_DONE;
-        newIds.push_back(sqlite3_last_insert_rowid(db_));
-    }
-    if (!written || !execute("COMMIT")) {
-        execute("ROLLBACK");
+        return true;
+    });
+    if (!written)
         return false;
-    }
     for (size_t index = 0; index < newIds.size(); ++index) {
-        ids_.push_back(newIds[index]);
-        origins_.push_back(origins.value(int(index), 0));
-        deleted_.push_back(false);
+        rows_.ids.push_back(newIds[index]);
+        rows_.origins.push_back(origins.value(int(index), 0));
+        rows_.deleted.push_back(false);
     }
-    cells_.insert(cells_.end(), newCells.begin(), newCells.end());
-    position_ = int(ids_.size());
+    rows_.cells.insert(rows_.cells.end(), newCells.begin(), newCells.end());
+    position_ = int(rows_.ids.size());
     return markWritten();
 }
 
@@ -507,11 +615,11 @@ bool RecordFile::modify(const QVariantList &values)
         bindValue(update.get(), column + 1, typed.last(), fields_[column].type);
     }
     const size_t row = size_t(position_ - 1);
-    sqlite3_bind_int64(update.get(), columns + 1, ids_[row]);
-    if (update.step() != SQLITE_DONE)
+    sqlite3_bind_int64(update.get(), columns + 1, rows_.ids[row]);
+    if (!inTransaction([&update] { return update.step() == SQLITE_DONE; }))
         return false;
     for (int column = 0; column < columns; ++column)
-        cells_[row * size_t(fields_.size()) + size_t(column)] = cacheCell(typed[column], fields_[column].type);
+        rows_.cells[row * size_t(fields_.size()) + size_t(column)] = cacheCell(typed[column], fields_[column].type);
     return markWritten();
 }
 
@@ -527,10 +635,10 @@ bool RecordFile::setValue(int column, const QVariant &value)
         return false;
     bindValue(update.get(), 1, typed, type);
     const size_t row = size_t(position_ - 1);
-    sqlite3_bind_int64(update.get(), 2, ids_[row]);
-    if (update.step() != SQLITE_DONE)
+    sqlite3_bind_int64(update.get(), 2, rows_.ids[row]);
+    if (!inTransaction([&update] { return update.step() == SQLITE_DONE; }))
         return false;
-    cells_[row * size_t(fields_.size()) + size_t(column)] = cacheCell(typed, type);
+    rows_.cells[row * size_t(fields_.size()) + size_t(column)] = cacheCell(typed, type);
     return markWritten();
 }
 
@@ -543,34 +651,34 @@ bool RecordFile::markDeleted()
     Statement update(db_, "UPDATE qm_records SET deleted = 1 WHERE id = ?1");
     if (!update)
         return false;
-    sqlite3_bind_int64(update.get(), 1, ids_[row]);
-    if (update.step() != SQLITE_DONE)
+    sqlite3_bind_int64(update.get(), 1, rows_.ids[row]);
+    if (!inTransaction([&update] { return update.step() == SQLITE_DONE; }))
         return false;
-    deleted_[row] = true;
+    rows_.deleted[row] = true;
     return markWritten();
 }
 
 bool RecordFile::pack()
 {
     ensureLoaded();
-    if (!execute("DELETE FROM qm_records WHERE deleted <> 0"))
+    if (!inTransaction([this] { return execute("DELETE FROM qm_records WHERE deleted <> 0"); }))
         return false;
     const size_t width = size_t(fields_.size());
     size_t kept = 0;
-    for (size_t row = 0; row < ids_.size(); ++row) {
-        if (deleted_[row])
+    for (size_t row = 0; row < rows_.ids.size(); ++row) {
+        if (rows_.deleted[row])
             continue;
-        ids_[kept] = ids_[row];
-        origins_[kept] = origins_[row];
-        deleted_[kept] = false;
-        std::move(cells_.begin() + long(row * width), cells_.begin() + long((row + 1) * width),
-                  cells_.begin() + long(kept * width));
+        rows_.ids[kept] = rows_.ids[row];
+        rows_.origins[kept] = rows_.origins[row];
+        rows_.deleted[kept] = false;
+        std::move(rows_.cells.begin() + long(row * width), rows_.cells.begin() + long((row + 1) * width),
+                  rows_.cells.begin() + long(kept * width));
         ++kept;
     }
-    ids_.resize(kept);
-    origins_.resize(kept);
-    deleted_.resize(kept);
-    cells_.resize(kept * width);
+    rows_.ids.resize(kept);
+    rows_.origins.resize(kept);
+    rows_.deleted.resize(kept);
+    rows_.cells.resize(kept * width);
     position_ = 1;
     return markWritten();
 }
@@ -578,12 +686,9 @@ bool RecordFile::pack()
 bool RecordFile::removeAll()
 {
     ensureLoaded();
-    if (!execute("DELETE FROM qm_records"))
+    if (!inTransaction([this] { return execute("DELETE FROM qm_records"); }))
         return false;
-    ids_.clear();
-    origins_.clear();
-    deleted_.clear();
-    cells_.clear();
+    rows_.clear();
     position_ = 1;
     return markWritten();
 }

@@ -3,6 +3,7 @@
 #include "platform/record_database.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -10,12 +11,24 @@ struct sqlite3;
 
 namespace qm {
 
+// The cached records of a file, row-major; a byte-array cell holds the
+// value's size, the bytes stay in the file until read.
+struct RecordRows {
+    std::vector<qint64> ids;
+    std::vector<qint64> origins;
+    std::vector<char> deleted;
+    std::vector<QVariant> cells;
+    void clear();
+};
+
 // One open record file: its database connection, its field list, a cursor
 // and a cache of its records. The non-byte-array fields of every record are
-// loaded in one pass on first use; byte arrays are fetched when read. Every
-// write goes to the file first (one durable transaction) and then to the
+// loaded in one pass on first use. Every write goes to the file first (one
+// durable transaction that also counts the file's changes) and then to the
 // cache. Writes through another RecordFile of the same file in this process
-// make the cache reload on its next use.
+// make the cache reload on its next use. When a file is closed its cache is
+// kept for the run and taken up again by the next opening, as long as the
+// file's change count and disk identity show that it was not changed since.
 //
 // Columns are addressed 0-based here; positions are 1-based record numbers,
 // 0 before the first and count + 1 after the last.
@@ -74,9 +87,14 @@ private:
     bool readFields();
     void ensureLoaded();
     bool load();
+    bool readRows();
     bool markWritten();
     QVariant fetchBytes(qint64 id, int column);
     bool execute(const char *sql);
+    bool inTransaction(const std::function<bool()> &change);
+    qint64 storedChanges();
+    void park();
+    void adoptParked();
     bool writeRecord(const char *sql, const QVariantList &values, qint64 trailingKey, qint64 origin);
 
     QString diskName_;
@@ -86,12 +104,10 @@ private:
     QHash<QString, int> columnsByName_;
     int position_ = 1;
 
-    // The cache, row-major; a byte-array cell holds the value's size.
+    QString canonicalName_;
     bool loaded_ = false;
-    std::vector<qint64> ids_;
-    std::vector<qint64> origins_;
-    std::vector<char> deleted_;
-    std::vector<QVariant> cells_;
+    RecordRows rows_;
+    qint64 changesSeen_ = -1;  // the file's change count that rows_ reflects
 
     std::shared_ptr<std::atomic<quint64>> generation_;  // shared by every RecordFile of this file
     quint64 loadedGeneration_ = 0;

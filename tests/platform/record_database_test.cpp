@@ -328,6 +328,36 @@ private Q_SLOTS:
         QCOMPARE(reader.field(2).toString(), QStringLiteral("改过"));
     }
 
+    // A closed file's records are kept for the next opening; a change made
+    // meanwhile, by this process or another, must show all the same.
+    void reopeningSeesChangesMadeWhileClosed()
+    {
+        RecordDatabase first;
+        makeNumbered(first, "reopen", QStringLiteral("甲"), 3);
+        first.closeAll();
+        {
+            RecordDatabase second;
+            QVERIFY(second.open(path("reopen"), QStringLiteral("甲")));
+            second.makeCurrent(path("reopen"));
+            second.goTo(2);
+            second.setField(2, QStringLiteral("第二个库写的"));
+        }
+        QVERIFY(first.open(path("reopen"), QStringLiteral("甲")));
+        first.makeCurrent(path("reopen"));
+        first.goTo(2);
+        QCOMPARE(first.field(2).toString(), QStringLiteral("第二个库写的"));
+        first.closeAll();
+
+        QProcess writer;
+        writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--writer"), path("reopen"), "adds"});
+        QVERIFY(writer.waitForReadyRead(10000));
+        writer.kill();
+        QVERIFY(writer.waitForFinished());
+        QVERIFY(first.open(path("reopen"), QStringLiteral("甲")));
+        first.makeCurrent(path("reopen"));
+        QVERIFY(first.recordCount() >= 4);
+    }
+
     void setPasswordConverts_data()
     {
         QTest::addColumn<QString>("from");
