@@ -1,0 +1,146 @@
+#include "platform/widgets/picture_box.h"
+#include "support/contact_window.h"
+
+#include <QTest>
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+Contact fullContact()
+{
+    Contact contact;
+    contact.name = QStringLiteral("张三");
+    contact.netName = QStringLiteral("小张 ");
+    contact.male = true;
+    contact.postcode = 100080;
+    contact.phone = QStringLiteral("010-62345678");
+    contact.employer = QStringLiteral("北京大学");
+    contact.qq = 123456789012;
+    contact.born = QStringLiteral("1980年5月");
+    contact.email = QStringLiteral("zhang@example.cn");
+    contact.homepage = QStringLiteral("zhang.example.cn");
+    contact.notes = QStringLiteral("爱好：围棋");
+    contact.photo = pictureBytes(Qt::red);
+    contact.homeAddress = QStringLiteral("海淀区 1 号");
+    contact.category = QStringLiteral("同学");
+    return contact;
+}
+
+Contact womanWithoutPhoto()
+{
+    Contact contact = contactNamed(QStringLiteral("李四"), QStringLiteral("好友"));
+    contact.male = false;
+    contact.postcode = 12345;  // typed as 012345
+    return contact;
+}
+
+}  // namespace
+
+class ContactDisplayTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        app = std::make_unique<ContactWindow>(
+            QList<Contact>{fullContact(), womanWithoutPhoto(), contactNamed(QStringLiteral("王五"))});
+        QVERIFY(app->isOpen());
+        app->selectTab(MainWindow::FindTab);
+    }
+
+    void cleanup() { app.reset(); }
+
+    void showsEveryFieldAndTheTitle()
+    {
+        app->chooseCategory(QStringLiteral("全部"));
+        app->clickButton("下一位按钮");
+        app->window->setWindowTitle(QStringLiteral("changed"));
+        app->clickButton("上一位按钮");
+
+        const QList<QPair<const char *, QString>> shown = {
+            {"姓名标签", "张三"},           {"性别标签", "男"},
+            {"出生年月标签", "1980年5月"},  {"电话标签", "010-62345678"},
+            {"工作单位标签", "北京大学"},   {"家庭地址标签", "海淀区 1 号"},
+            {"邮编标签", "100080"},         {"网名标签", "小张 "},
+            {"QQ标签", "123456789012"},     {"电子邮件标签", "zhang@example.cn"},
+            {"主页地址标签", "zhang.example.cn"},
+        };
+        for (const auto &[label, text] : shown)
+            QCOMPARE(app->labelText(label), text);
+        QVERIFY(app->child<PictureBox>("图片框2")->hasPicture());
+        QCOMPARE(app->title(), QStringLiteral("Quillmere ( 1 / 3 )__查找好友"));
+        QCOMPARE(app->window->windowTitle(), QStringLiteral("Quillmere"));
+        QCOMPARE(app->context.currentContactNumber, 1);
+        QCOMPARE(app->context.contactCount, 3);
+
+        app->clickButton("下一位按钮");
+        QCOMPARE(app->labelText("姓名标签"), QStringLiteral("李四"));
+        QCOMPARE(app->labelText("性别标签"), QStringLiteral("女"));
+        QCOMPARE(app->labelText("邮编标签"), QStringLiteral("12345"));
+        QCOMPARE(app->labelText("QQ标签"), QStringLiteral("0"));
+        QVERIFY(!app->child<PictureBox>("图片框2")->hasPicture());
+        QCOMPARE(app->title(), QStringLiteral("Quillmere ( 2 / 3 )__查找好友"));
+    }
+
+    void previousAndNextStopAtBothEnds()
+    {
+        app->chooseCategory(QStringLiteral("全部"));
+        app->clickButton("上一位按钮");  // at the first: nothing, nothing shown yet
+        QVERIFY(app->labelText("姓名标签").isEmpty());
+        QCOMPARE(app->context.database.recordNumber(), 1);
+
+        app->clickButton("下一位按钮");
+        app->clickButton("下一位按钮");
+        QCOMPARE(app->labelText("姓名标签"), QStringLiteral("王五"));
+        app->clickButton("下一位按钮");
+        QCOMPARE(app->context.database.recordNumber(), 3);
+        QCOMPARE(app->title(), QStringLiteral("Quillmere ( 3 / 3 )__查找好友"));
+
+        app->clickButton("上一位按钮");
+        app->clickButton("上一位按钮");
+        QCOMPARE(app->labelText("姓名标签"), QStringLiteral("张三"));
+        app->clickButton("上一位按钮");
+        QCOMPARE(app->context.database.recordNumber(), 1);
+    }
+
+    void sideMenuAndAcceleratorsStep()
+    {
+        app->chooseCategory(QStringLiteral("全部"));
+        app->clickMenuItem(0, 1);
+        QCOMPARE(app->labelText("姓名标签"), QStringLiteral("李四"));
+        app->clickMenuItem(0, 0);
+        QCOMPARE(app->labelText("姓名标签"), QStringLiteral("张三"));
+
+        app->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app->window));
+        // A mnemonic presses its button visibly, so the click comes a moment later.
+        QTest::keyClick(app->window, Qt::Key_Z, Qt::AltModifier);
+        QTRY_COMPARE(app->labelText("姓名标签"), QStringLiteral("李四"));
+        QTest::keyClick(app->window, Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(app->labelText("姓名标签"), QStringLiteral("张三"));
+    }
+
+    // After a filter the count of the file displayed before still bounds
+    // next, so next can step past the end of a smaller category view.
+    void nextUsesTheCountLastTaken()
+    {
+        app->chooseCategory(QStringLiteral("同学"));
+        QCOMPARE(app->context.contactCount, 3);  // from the login
+        app->clickButton("下一位按钮");
+        QCOMPARE(app->context.database.recordNumber(), 2);
+        QVERIFY(app->labelText("姓名标签").isEmpty());
+        QVERIFY(app->labelText("性别标签").isEmpty());
+        QCOMPARE(app->title(), QStringLiteral("Quillmere ( 2 / 1 )__查找好友"));
+        app->clickButton("下一位按钮");
+        QCOMPARE(app->context.database.recordNumber(), 2);
+        app->clickButton("上一位按钮");
+        QCOMPARE(app->labelText("姓名标签"), QStringLiteral("张三"));
+    }
+
+private:
+    std::unique_ptr<ContactWindow> app;
+};
+
+QTEST_MAIN(ContactDisplayTest)
+#include "contact_display_test.moc"

@@ -1,0 +1,65 @@
+#include "support/contact_window.h"
+
+#include "platform/widgets/select_menu.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTest>
+
+namespace qm::test {
+
+ContactWindow::ContactWindow(const QList<Contact> &contacts)
+    : fixture(std::make_unique<ShellFixture>()), context(fixture->context)
+{
+    if (fixture->program.isValid() && prepareContactFiles(*fixture, contacts))
+        window = MainWindow::open(context);
+}
+
+ContactWindow::~ContactWindow()
+{
+    delete window.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void ContactWindow::selectTab(MainWindow::Tab tab)
+{
+    child<QTabWidget>("高级选择夹1")->setCurrentIndex(tab);
+}
+
+void ContactWindow::chooseCategory(const QString &category)
+{
+    auto *box = child<QComboBox>("组合框4");
+    const int index = box->findText(category);
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    const QModelIndex item = view->model()->index(index, 0);
+    view->scrollTo(item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+}
+
+void ContactWindow::typeText(QWidget *widget, const QString &text)
+{
+    widget->setFocus();
+    for (const QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+void ContactWindow::clickButton(const char *name)
+{
+    QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton);
+}
+
+void ContactWindow::clickMenuItem(int group, int item)
+{
+    QTest::mouseClick(child<SelectMenu>("选择菜单")->itemButton(group, item), Qt::LeftButton);
+}
+
+}  // namespace qm::test
