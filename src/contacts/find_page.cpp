@@ -2,7 +2,9 @@
 
 #include "contacts/category_filter.h"
 #include "contacts/contact_display.h"
+#include "contacts/contact_editing.h"
 #include "contacts/contact_record.h"
+#include "contacts/note_viewer.h"
 #include "platform/text/number_text.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/grid.h"
@@ -106,6 +108,12 @@ void FindPage::buildButtonRow()
     deleteButton_ = addButton("删除按钮", QStringLiteral("&C.删除"), QRect(82, y, 74, 26));
     deleteButton_->hide();
 
+    connect(notesButton_, &QPushButton::clicked, this, [this] {
+        NoteViewer viewer(context_, frame_.frameWindow());
+        viewer.exec();
+    });
+    connect(modifyButton_, &QPushButton::clicked, this, [this] { modifyContacts(context_, frame_); });
+    connect(deleteButton_, &QPushButton::clicked, this, [this] { deleteCurrentContact(context_, frame_); });
     connect(previousButton_, &QPushButton::clicked, this, [this] { showPreviousContact(context_, frame_); });
     connect(nextButton_, &QPushButton::clicked, this, [this] { showNextContact(context_, frame_); });
 }
@@ -143,6 +151,8 @@ void FindPage::bindMenuCommands(MenuDispatch &commands)
 {
     commands.bind(0, 0, [this] { showPreviousContact(context_, frame_); });
     commands.bind(0, 1, [this] { showNextContact(context_, frame_); });
+    commands.bind(0, 2, [this] { deleteCurrentContact(context_, frame_); });
+    commands.bind(0, 3, [this] { modifyContacts(context_, frame_); });
 }
 
 void FindPage::showContact(const Contact &contact)

@@ -1,0 +1,24 @@
+#include "contacts/note_viewer.h"
+
+#include "contacts/contact_record.h"
+#include "shell/app_context.h"
+
+#include <QPlainTextEdit>
+
+namespace qm {
+
+NoteViewer::NoteViewer(AppContext &context, QWidget *parent) : QDialog(parent), notes_(new QPlainTextEdit(this))
+{
+    setObjectName(QStringLiteral("备注查看窗口"));
+    setWindowTitle(QStringLiteral("备注查看"));
+    setFixedSize(571, 425);
+    notes_->setObjectName(QStringLiteral("备注编辑框"));
+    notes_->setGeometry(0, 0, 568, 392);
+    notes_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    notes_->clear();
+    context.database.goTo(context.currentContactNumber);
+    notes_->setPlainText(context.database.field(contactField::notes()).toString());
+}
+
+}  // namespace qm
