@@ -1,14 +1,70 @@
 #include "diary/diary_page.h"
 
+#include "diary/diary_editor.h"
+#include "diary/diary_store.h"
+#include "platform/text/text_to_number.h"
 #include "platform/widgets/report_list.h"
+#include "shell/app_context.h"
+#include "shell/day_text.h"
+#include "shell/menu_dispatch.h"
+#include "shell/shell_frame.h"
+#include "texttools/print_text.h"
 
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace qm {
 
-DiaryPage::DiaryPage(AppContext &context, ShellFrame &frame, QWidget *parent)
-    : TabPage(context, frame, parent), diaryList_(new ReportList(this)), diaryText_(new QPlainTextEdit(this))
+namespace {
+
+enum Column { DayColumn = 1, NumberColumn = 2 };
+enum MenuItem { WriteItem, ListItem, PrintItem, DeleteItem, FontItem };
+constexpr int diaryGroup = 4;
+
+QStringList rowOf(const DiaryEntry &entry)
 {
+    return {entry.title, entry.day, QString::number(entry.number)};
+}
+
+}  // namespace
+
+DiaryPage::DiaryPage(AppContext &context, ShellFrame &frame, QWidget *parent)
+    : TabPage(context, frame, parent),
+      diaryList_(new ReportList(this)),
+      diaryText_(new QPlainTextEdit(this)),
+      searchDate_(new QDateEdit(this)),
+      searchButton_(new QPushButton(QStringLiteral("按日期查寻"), this)),
+      searchDay_(new QLineEdit(this)),
+      listButton_(new QPushButton(QStringLiteral("全部日记"), this)),
+      deleteButton_(new QPushButton(QStringLiteral("删  除"), this))
+{
+    buildControls();
+    connect(diaryList_, &ReportList::rowChosen, this, [this] { showChosen(); });
+    connect(searchDate_, &QDateEdit::dateChanged, this, [this] { takeSearchDay(); });
+    connect(searchButton_, &QPushButton::clicked, this, [this] { searchByDay(); });
+    connect(listButton_, &QPushButton::clicked, this, [this] { listAll(); });
+    connect(deleteButton_, &QPushButton::clicked, this, [this] { deleteChosen(); });
+}
+
+void DiaryPage::buildControls()
+{
+    searchDate_->setObjectName(QStringLiteral("日期框1"));
+    searchDate_->setGeometry(2, 6, 130, 22);
+    searchDate_->setCalendarPopup(true);
+    searchDate_->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
+    searchDate_->setDate(context_.services.clock->now().date());
+    searchButton_->setObjectName(QStringLiteral("按日期查寻"));
+    searchButton_->setGeometry(140, 5, 90, 24);
+
+    searchDay_->setObjectName(QStringLiteral("日期查寻编辑框"));
+    searchDay_->hide();
+    listButton_->setObjectName(QStringLiteral("显示日记信息"));
+    listButton_->hide();
+    deleteButton_->setObjectName(QStringLiteral("清除"));
+    deleteButton_->hide();
+
     diaryList_->setObjectName(QStringLiteral("日记超级列表框"));
     diaryList_->setColumns({{QStringLiteral("标题"), 420}, {QStringLiteral("时间"), 250}, {QStringLiteral("序号"), 50}});
     diaryList_->setGeometry(2, 34, 576, 140);
@@ -16,6 +72,103 @@ DiaryPage::DiaryPage(AppContext &context, ShellFrame &frame, QWidget *parent)
     diaryText_->setObjectName(QStringLiteral("日记显示编辑框"));
     diaryText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     diaryText_->setGeometry(2, 178, 573, 228);
+}
+
+void DiaryPage::bindMenuCommands(MenuDispatch &commands)
+{
+    commands.bind(diaryGroup, WriteItem, [this] { writeDiary(); });
+    commands.bind(diaryGroup, ListItem, [this] { listAll(); });
+    commands.bind(diaryGroup, PrintItem, [this] { printShown(); });
+    commands.bind(diaryGroup, DeleteItem, [this] { deleteChosen(); });
+    commands.bind(diaryGroup, FontItem, [this] { chooseFont(); });
+}
+
+void DiaryPage::listAll()
+{
+    const QList<DiaryEntry> entries = DiaryStore(context_).listAll();
+    diaryList_->removeAllRows();
+    diaryText_->setPlainText(QString());
+    for (const DiaryEntry &entry : entries)
+        diaryList_->addRow(rowOf(entry));
+}
+
+int DiaryPage::selectedNumber() const
+{
+    const int row = diaryList_->selectedRow();
+    return row < 0 ? 0 : textToInteger(diaryList_->cellText(row, NumberColumn));
+}
+
+void DiaryPage::showChosen()
+{
+    const int number = selectedNumber();
+    if (number == 0)
+        return;
+    const DiaryEntry entry = DiaryStore(context_).entryAt(number);
+    if (entry.number != 0)
+        diaryText_->setPlainText(entryText(entry));
+}
+
+void DiaryPage::deleteChosen()
+{
+    if (diaryList_->selectedRow() < 0) {
+        MessageRequest notice;
+        notice.text = QStringLiteral("请选择日记标题");
+        context_.services.messages->show(frame_.frameWindow(), notice);
+        return;
+    }
+    DiaryStore(context_).remove(selectedNumber());
+    listAll();
+}
+
+void DiaryPage::takeSearchDay()
+{
+    searchDay_->setText(dayText(searchDate_->date()));
+}
+
+void DiaryPage::searchByDay()
+{
+    // The search always takes the box's current date, chosen or not.
+    takeSearchDay();
+    diaryList_->removeAllRows();
+    diaryText_->setPlainText(QString());
+    const QList<DiaryEntry> entries = DiaryStore(context_).entriesOfDay(searchDay_->text());
+    for (const DiaryEntry &entry : entries) {
+        diaryList_->addRow(rowOf(entry));
+        diaryText_->setPlainText(entryText(entry));
+    }
+}
+
+void DiaryPage::writeDiary()
+{
+    diaryList_->removeAllRows();
+    diaryText_->setPlainText(QString());
+    DiaryEditor::open(context_, frame_);
+}
+
+void DiaryPage::printShown()
+{
+    const QString text = diaryText_->toPlainText();
+    if (text.isEmpty()) {
+        MessageRequest notice;
+        notice.text = QStringLiteral("请选择日记标题");
+        context_.services.messages->show(frame_.frameWindow(), notice);
+        return;
+    }
+    printFormattedText(*context_.services.printer, frame_.frameWindow(), text);
+}
+
+void DiaryPage::chooseFont()
+{
+    // The dialog's font is applied whether confirmed or cancelled.
+    const QFont chosen = context_.services.fonts->chooseFont(frame_.frameWindow(), diaryText_->font()).font;
+    QFont font = diaryText_->font();
+    font.setBold(chosen.bold());
+    font.setItalic(chosen.italic());
+    font.setUnderline(chosen.underline());
+    font.setStrikeOut(chosen.strikeOut());
+    font.setFamily(chosen.family());
+    font.setPointSizeF(chosen.pointSizeF());
+    diaryText_->setFont(font);
 }
 
 }  // namespace qm

@@ -2,24 +2,48 @@
 
 #include "shell/tab_page.h"
 
+class QDateEdit;
+class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace qm {
 
 class ReportList;
 
-// The "我的电子日记本" tab: the list of diary entries and the chosen entry's text.
+// The "我的电子日记本" tab: the list of diary entries (all of them or those of
+// one day), the chosen entry's text, deleting the chosen entry. Binds the
+// side menu's diary group: write, list all, print, delete, font.
 class DiaryPage : public TabPage {
     Q_OBJECT
 public:
     DiaryPage(AppContext &context, ShellFrame &frame, QWidget *parent = nullptr);
 
+    void bindMenuCommands(MenuDispatch &commands) override;
+
     ReportList *diaryList() const { return diaryList_; }
     QPlainTextEdit *diaryText() const { return diaryText_; }
 
 private:
+    void buildControls();
+    void listAll();
+    void showChosen();
+    void deleteChosen();
+    void takeSearchDay();
+    void searchByDay();
+    void writeDiary();
+    void printShown();
+    void chooseFont();
+    // The record number in the "序号" cell of the selected row; 0 when none.
+    int selectedNumber() const;
+
     ReportList *diaryList_;
     QPlainTextEdit *diaryText_;
+    QDateEdit *searchDate_;
+    QPushButton *searchButton_;
+    QLineEdit *searchDay_;
+    QPushButton *listButton_;
+    QPushButton *deleteButton_;
 };
 
 }  // namespace qm

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -103,9 +104,19 @@ void QtPrinterService::startJob(QWidget *parent)
     started_ = true;
 }
 
+QFont QtPrinterService::printFont(const QString &family, int pointSize)
+{
+    QFont font(family, pointSize);
+    // A missing family must not print Chinese as boxes: the fonts that cover
+    // Simplified Chinese stand behind it.
+    if (!QFontDatabase::hasFamily(family))
+        font.setFamilies(QStringList{family} + QFontDatabase::families(QFontDatabase::SimplifiedChinese));
+    return font;
+}
+
 void QtPrinterService::setFont(const QString &family, int pointSize)
 {
-    font_ = QFont(family, pointSize);
+    font_ = printFont(family, pointSize);
 }
 
 void QtPrinterService::printText(const QString &text)

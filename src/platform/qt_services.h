@@ -51,6 +51,10 @@ public:
     void printText(const QString &text) override;
     void endJob() override;
 
+    // The font of a job: family at pointSize; where family is not installed,
+    // the installed fonts that cover Simplified Chinese follow it.
+    static QFont printFont(const QString &family, int pointSize);
+
     // Paints the texts of a job page after page, each in the font set before it.
     struct Piece {
         QFont font;

@@ -2,22 +2,13 @@
 
 #include "platform/record_database.h"
 #include "platform/services.h"
+#include "platform/widgets/font_setting.h"
 
 #include <QColor>
 #include <QString>
 #include <array>
 
 namespace qm {
-
-// One font setting of the diary editor (name, size, vertical offset, a
-// spare integer and the text colour as 0xAARRGGBB).
-struct FontSetting {
-    QString name = QStringLiteral("宋体");
-    int size = 9;
-    int offset = 0;
-    int spare = 0;
-    quint32 color = 0xFF000000;
-};
 
 // The program-wide state of one run, created at start-up and handed to every
 // window and handler. Handlers open the record files they need through
@@ -29,6 +20,8 @@ struct AppContext {
     int contactCount = 0;
     int currentContactNumber = 0;
     QString searchText;
+    // The diary editor's font settings: [0] the format shown by "默认字体",
+    // [1] the format applied by "置字体".
     std::array<FontSetting, 2> fontSettings;
     int selectedMessage = 0;  // 1-based row of the mail list, 0 when none
 

@@ -23,7 +23,6 @@
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -189,19 +188,6 @@ void MainWindow::buildTabs()
 
 void MainWindow::bindShellCommands()
 {
-    menuCommands_.bind(4, 4, [this] {
-        QPlainTextEdit *diaryText = diaryPage_->diaryText();
-        // The dialog's font is applied whether confirmed or cancelled.
-        const QFont chosen = context_.services.fonts->chooseFont(this, diaryText->font()).font;
-        QFont font = diaryText->font();
-        font.setBold(chosen.bold());
-        font.setItalic(chosen.italic());
-        font.setUnderline(chosen.underline());
-        font.setStrikeOut(chosen.strikeOut());
-        font.setFamily(chosen.family());
-        font.setPointSizeF(chosen.pointSizeF());
-        diaryText->setFont(font);
-    });
     menuCommands_.bind(6, 2, [this] { openClockWindow(); });
     menuCommands_.bind(6, 3, [this] { playMusic(); });
 }

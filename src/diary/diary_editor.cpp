@@ -1,0 +1,225 @@
+#include "diary/diary_editor.h"
+
+#include "diary/diary_store.h"
+#include "platform/text/gbk.h"
+#include "platform/widgets/graphic_button.h"
+#include "platform/widgets/label_button.h"
+#include "platform/widgets/rich_edit_box.h"
+#include "platform/widgets/theme.h"
+#include "platform/widgets/transparent_label.h"
+#include "shell/app_context.h"
+#include "shell/day_text.h"
+#include "shell/font_settings_window.h"
+#include "shell/shell_files.h"
+#include "shell/shell_frame.h"
+#include "texttools/print_text.h"
+
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace qm {
+
+namespace {
+
+TransparentLabel *caption(const QString &text, const QRect &geometry, QWidget *parent)
+{
+    auto *label = new TransparentLabel(parent);
+    label->setText(text);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::ink().name()));
+    label->setGeometry(geometry);
+    return label;
+}
+
+void notify(AppContext &context, QWidget *parent, const QString &text)
+{
+    MessageRequest notice;
+    notice.text = text;
+    context.services.messages->show(parent, notice);
+}
+
+}  // namespace
+
+DiaryEditor *DiaryEditor::open(AppContext &context, ShellFrame &frame)
+{
+    auto *editor = new DiaryEditor(context, frame);
+    editor->openOnToday();
+    editor->show();
+    return editor;
+}
+
+DiaryEditor::DiaryEditor(AppContext &context, ShellFrame &frame)
+    : SkinnedWindow(frame.frameWindow()),
+      context_(context),
+      frame_(frame),
+      titleEdit_(new QLineEdit(this)),
+      textEdit_(new RichEditBox(this)),
+      dayBox_(new QDateEdit(this)),
+      switchButton_(new QPushButton(QStringLiteral("修改查询"), this)),
+      saveButton_(new QPushButton(QStringLiteral("保  存"), this)),
+      closeButton_(new GraphicButton(GraphicButton::Glyph::Close, this)),
+      editorDay_(new TransparentLabel(this)),
+      compareEdit_(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("日记窗口"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(652, 485);
+    applySkin(context.programDir, QStringLiteral("diary_editor"), true);
+    buildControls();
+    buildLabelButtons();
+}
+
+void DiaryEditor::buildControls()
+{
+    caption(QStringLiteral("标题："), {84, 34, 40, 20}, this);
+    titleEdit_->setObjectName(QStringLiteral("标题编辑框"));
+    titleEdit_->setGeometry(124, 34, 505, 20);
+
+    textEdit_->setObjectName(QStringLiteral("超级编辑框1"));
+    textEdit_->setGeometry(124, 62, 504, 340);
+    textEdit_->setAcceptRichText(false);
+
+    caption(QStringLiteral("日记日期："), {124, 414, 64, 24}, this);
+    dayBox_->setObjectName(QStringLiteral("日记日期框1"));
+    dayBox_->setGeometry(190, 414, 130, 24);
+    dayBox_->setCalendarPopup(true);
+    dayBox_->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
+    dayBox_->setDate(context_.services.clock->now().date());
+    switchButton_->setObjectName(QStringLiteral("修改日记按钮"));
+    switchButton_->setGeometry(330, 414, 84, 24);
+    connect(switchButton_, &QPushButton::clicked, this, &DiaryEditor::switchDay);
+    saveButton_->setObjectName(QStringLiteral("保存1"));
+    saveButton_->setGeometry(544, 414, 84, 24);
+    connect(saveButton_, &QPushButton::clicked, this, &DiaryEditor::save);
+
+    caption(QStringLiteral("天天快乐、日日平安"), {124, 448, 200, 20}, this);
+
+    closeButton_->setObjectName(QStringLiteral("图形按钮1"));
+    closeButton_->setGeometry(620, 4, 23, 25);
+    connect(closeButton_, &GraphicButton::clicked, this, &QWidget::close);
+
+    editorDay_->setObjectName(QStringLiteral("日记标签"));
+    editorDay_->hide();
+    compareEdit_->setObjectName(QStringLiteral("比较编辑框"));
+    compareEdit_->hide();
+}
+
+void DiaryEditor::buildLabelButtons()
+{
+    const QList<QPair<QString, std::function<void()>>> commands = {
+        {QStringLiteral("打开文本"), [this] { openTextFile(); }},
+        {QStringLiteral("设置字体"), [this] { openFontSettings(); }},
+        {QStringLiteral("撤\u3000消"), [this] { textEdit_->undo(); }},
+        {QStringLiteral("剪\u3000切"), [this] { textEdit_->cut(); }},
+        {QStringLiteral("复\u3000制"), [this] { textEdit_->copy(); }},
+        {QStringLiteral("粘\u3000贴"), [this] { textEdit_->paste(); }},
+        {QStringLiteral("全\u3000选"), [this] { textEdit_->selectAll(); }},
+        {QStringLiteral("打\u3000印"), [this] { printEntryText(); }},
+    };
+    int top = 62;
+    for (const auto &[text, command] : commands) {
+        auto *button = new LabelButton(text, this);
+        button->setObjectName(text);
+        button->setGeometry(16, top, 56, 20);
+        button->setStyleSheet(QStringLiteral("color: %1;").arg(theme::accent().name()));
+        connect(button, &LabelButton::released, this, command);
+        top += 30;
+    }
+}
+
+void DiaryEditor::showEntryOf(const QString &day)
+{
+    const DiaryEntry entry = DiaryStore(context_).lastEntryOfDay(day);
+    if (entry.number == 0)
+        return;
+    titleEdit_->setText(entry.title);
+    textEdit_->setPlainText(entry.text);
+}
+
+void DiaryEditor::openOnToday()
+{
+    frame_.frameWindow()->hide();
+    editorDay_->setText(dayText(context_.services.clock->now().date()));
+    context_.database.closeAll();
+    showEntryOf(editorDay_->text());
+}
+
+void DiaryEditor::switchDay()
+{
+    editorDay_->clear();
+    compareEdit_->clear();
+    titleEdit_->clear();
+    textEdit_->clear();
+    compareEdit_->setText(dayText(dayBox_->date()));
+    showEntryOf(compareEdit_->text());
+    editorDay_->setText(compareEdit_->text());
+}
+
+void DiaryEditor::save()
+{
+    DiaryStore store(context_);
+    const QString day = editorDay_->text();
+    const DiaryEntry last = store.lastEntryOfDay(day);
+    compareEdit_->setText(last.number != 0 ? last.day : QString());
+    const DiaryEntry edited{0, titleEdit_->text(), textEdit_->toPlainText(), day};
+    if (edited.title.isEmpty()) {
+        notify(context_, this, QStringLiteral("请输入标题及内容！"));
+        return;
+    }
+    if (last.number != 0) {
+        store.modify(last.number, edited);
+        notify(context_, this, QStringLiteral("修改成功！"));
+    } else if (store.add(edited)) {
+        notify(context_, this, QStringLiteral("保存成功！"));
+    } else {
+        // The editor stays open with what the user wrote, to try again or
+        // copy the text out.
+        notify(context_, this, QStringLiteral("保存失败！"));
+        return;
+    }
+    close();
+}
+
+void DiaryEditor::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    returnToMainWindow();
+}
+
+void DiaryEditor::returnToMainWindow()
+{
+    frame_.frameWindow()->show();
+    const QString contacts = contactFilePath(context_);
+    context_.database.open(contacts, context_.loginPassword);
+    context_.database.makeCurrent(contacts);
+    context_.database.goFirst();
+    frame_.displayContact();
+}
+
+void DiaryEditor::openTextFile()
+{
+    const QString name = context_.services.files->openFile(this, QStringLiteral("打开文本"),
+                                                           QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+    if (name.isEmpty())
+        return;
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    textEdit_->setPlainText(decodeUserText(file.readAll()));
+}
+
+void DiaryEditor::openFontSettings()
+{
+    auto *settings = new FontSettingsWindow(context_, *textEdit_, this);
+    settings->open();
+}
+
+void DiaryEditor::printEntryText()
+{
+    printFormattedText(*context_.services.printer, this, textEdit_->toPlainText());
+}
+
+}  // namespace qm

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/widgets/skinned_window.h"
+
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+
+namespace qm {
+
+struct AppContext;
+class GraphicButton;
+class LabelButton;
+class RichEditBox;
+class ShellFrame;
+class TransparentLabel;
+
+// The diary editor: the entry of one day (the editor day, held by the hidden
+// label 日记标签), opened on today, switchable to any other day, saved as a
+// change of that day's last entry or as a new entry. While it is open the
+// main window is hidden; closing it shows the main window again with the
+// first contact displayed. Modal; destroys itself when closed.
+class DiaryEditor : public SkinnedWindow {
+    Q_OBJECT
+public:
+    // Hides the main window and shows the editor on today's entry.
+    static DiaryEditor *open(AppContext &context, ShellFrame &frame);
+
+    DiaryEditor(AppContext &context, ShellFrame &frame);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void buildLabelButtons();
+    void openOnToday();
+    void showEntryOf(const QString &day);
+    void switchDay();
+    void save();
+    void returnToMainWindow();
+    void openTextFile();
+    void openFontSettings();
+    void printEntryText();
+
+    AppContext &context_;
+    ShellFrame &frame_;
+    QLineEdit *titleEdit_;
+    RichEditBox *textEdit_;
+    QDateEdit *dayBox_;
+    QPushButton *switchButton_;
+    QPushButton *saveButton_;
+    GraphicButton *closeButton_;
+    TransparentLabel *editorDay_;
+    QLineEdit *compareEdit_;
+};
+
+}  // namespace qm

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace qm {
+
+struct AppContext;
+
+// One entry of the diary file: its record number and its three fields.
+struct DiaryEntry {
+    int number = 0;  // 0: no entry
+    QString title;   // field 1
+    QString text;    // field 2
+    QString day;     // field 3, a day text
+};
+
+// The entry as the diary tab shows it: "日期：" day, "标题：" title, an empty
+// line, then the text.
+QString entryText(const DiaryEntry &entry);
+
+// The diary file "data/riji" (title, text, day text; fields addressed by
+// number), opened with the login password. Every operation opens the file
+// itself and makes it the current record file. An operation on a missing or
+// unreadable file finds no entries and writes nothing; nothing is reported.
+class DiaryStore {
+public:
+    explicit DiaryStore(AppContext &context) : context_(context) {}
+
+    QString path() const;
+
+    // Every entry in file order. Closes all record files first and the
+    // diary file afterwards.
+    QList<DiaryEntry> listAll();
+    // The entries whose day is exactly `day` (byte for byte), in file order.
+    // Closes all record files first and the diary file afterwards.
+    QList<DiaryEntry> entriesOfDay(const QString &day);
+    // The entry at record number `number` (number 0 when there is none);
+    // closes the diary file afterwards.
+    DiaryEntry entryAt(int number);
+    // Deletes the entry at `number` at once; later entries move up by one.
+    // Closes all record files first; the diary file stays current.
+    void remove(int number);
+
+    // The last entry of `day` in file order, number 0 when the day has none.
+    // The diary file stays open and current.
+    DiaryEntry lastEntryOfDay(const QString &day);
+    // Overwrites entry `number` with the title, text and day of `entry`.
+    void modify(int number, const DiaryEntry &entry);
+    // Appends an entry; false when the record database refuses it.
+    bool add(const DiaryEntry &entry);
+
+private:
+    bool openCurrent();
+    DiaryEntry currentEntry() const;
+    // Every entry from the current record on whose day is `day`.
+    QList<DiaryEntry> findForward(const QString &day);
+
+    AppContext &context_;
+};
+
+}  // namespace qm

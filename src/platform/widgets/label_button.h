@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLabel>
+
+namespace qm {
+
+// A label that acts as a button: it reports the release of the left mouse
+// button over it.
+class LabelButton : public QLabel {
+    Q_OBJECT
+public:
+    explicit LabelButton(const QString &caption, QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    void released();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+}  // namespace qm
