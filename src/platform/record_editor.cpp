@@ -1,130 +1,239 @@
 #include "platform/record_editor.h"
 
 #include "platform/record_database.h"
+#include "platform/services.h"
 #include "platform/text/number_text.h"
 
-#include <QAbstractTableModel>
-#include <QDialog>
+#include <QFile>
+#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QTableView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace qm {
 
-namespace {
-
-// The current record file as a table; reads and writes move its cursor.
-class RecordTableModel : public QAbstractTableModel {
-public:
-    explicit RecordTableModel(RecordDatabase &database, QObject *parent)
-        : QAbstractTableModel(parent), database_(database), fields_(database.fields())
-    {
-    }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : database_.recordCount();
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(fields_.size());
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (role != Qt::DisplayRole)
-            return {};
-        if (orientation == Qt::Vertical)
-            return section + 1;
-        return fields_.value(section).name;
-    }
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        const FieldType type = fields_[index.column()].type;
-        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (type == FieldType::Logical)
-            flags |= Qt::ItemIsUserCheckable;
-        else if (type != FieldType::Bytes)
-            flags |= Qt::ItemIsEditable;
-        return flags;
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        const FieldType type = fields_[index.column()].type;
-        database_.goTo(index.row() + 1);
-        const int position = index.column() + 1;
-        if (type == FieldType::Logical)
-            return role == Qt::CheckStateRole ? QVariant(database_.field(position).toBool() ? Qt::Checked : Qt::Unchecked)
-                                              : QVariant();
-        if (role != Qt::DisplayRole && role != Qt::EditRole)
-            return {};
-        const QVariant value = database_.field(position);
-        switch (type) {
-        case FieldType::Number:
-            return plainDecimal(value.toDouble());
-        case FieldType::Bytes:
-            return role == Qt::DisplayRole ? QVariant(QStringLiteral("%1 B").arg(database_.byteSize(position)))
-                                           : QVariant();
-        case FieldType::DateTime:
-            return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        default:
-            return value.toString();
-        }
-    }
-
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        const FieldType type = fields_[index.column()].type;
-        QVariant stored;
-        if (type == FieldType::Logical && role == Qt::CheckStateRole)
-            stored = value.toInt() == Qt::Checked;
-        else if (role == Qt::EditRole && type != FieldType::Logical && type != FieldType::Bytes)
-            stored = typed(value.toString(), type);
-        else
-            return false;
-        database_.goTo(index.row() + 1);
-        database_.setField(index.column() + 1, stored);
-        Q_EMIT dataChanged(index, index);
-        return true;
-    }
-
-private:
-    static QVariant typed(const QString &text, FieldType type)
-    {
-        switch (type) {
-        case FieldType::Number:
-            return text.trimmed().toDouble();
-        case FieldType::Integer:
-            return text.trimmed().toLongLong();
-        case FieldType::DateTime:
-            return QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        default:
-            return text;
-        }
-    }
-
-    RecordDatabase &database_;
-    QList<FieldSpec> fields_;
-};
-
-}  // namespace
-
-void runRecordEditor(RecordDatabase &database, const QString &title, QWidget *parent)
+RecordEditor::RecordEditor(RecordDatabase &database, const QString &title, FileDialogService *files, QWidget *parent)
+    : QDialog(parent), database_(database), files_(files), table_(new QTableWidget(this)), position_(new QLabel(this))
 {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("记录编辑器"));
-    dialog.setWindowTitle(title);
-    dialog.resize(640, 400);
-    auto *table = new QTableView(&dialog);
-    table->setObjectName(QStringLiteral("记录表"));
-    table->setModel(new RecordTableModel(database, table));
-    table->horizontalHeader()->setStretchLastSection(true);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(table);
-    dialog.exec();
+    setObjectName(QStringLiteral("记录编辑器"));
+    setWindowTitle(title);
+    resize(720, 440);
+    table_->setObjectName(QStringLiteral("记录表"));
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    position_->setObjectName(QStringLiteral("记录位置"));
+
+    auto *commands = new QHBoxLayout;
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(table_);
+    layout->addLayout(commands);
+    const struct {
+        const char *caption;
+        void (RecordEditor::*action)();
+    } buttons[] = {
+        {"首记录", nullptr}, {"上一记录", nullptr}, {"下一记录", nullptr}, {"尾记录", nullptr},
+        {"增加空记录", &RecordEditor::addEmptyRecord}, {"删除记录", &RecordEditor::deleteRecord},
+        {"读入字节集", &RecordEditor::loadBytes}, {"存入文件", &RecordEditor::saveBytes},
+    };
+    QList<QPushButton *> made;
+    for (const auto &button : buttons) {
+        made.append(addButton(QString::fromUtf8(button.caption)));
+        commands->addWidget(made.last());
+        if (button.action)
+            connect(made.last(), &QPushButton::clicked, this, button.action);
+    }
+    connect(made[0], &QPushButton::clicked, this, [this] { goToRecord(1); });
+    connect(made[1], &QPushButton::clicked, this, [this] { goToRecord(table_->currentRow()); });
+    connect(made[2], &QPushButton::clicked, this, [this] { goToRecord(table_->currentRow() + 2); });
+    connect(made[3], &QPushButton::clicked, this, [this] { goToRecord(table_->rowCount()); });
+    loadBytes_ = made[6];
+    saveBytes_ = made[7];
+    const bool bytesOffered = files_ && bytesColumn() >= 0;
+    loadBytes_->setEnabled(bytesOffered);
+    saveBytes_->setEnabled(bytesOffered);
+    commands->addStretch();
+    commands->addWidget(position_);
+    QPushButton *closeButton = addButton(QStringLiteral("关闭"));
+    commands->addWidget(closeButton);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    const int shown = database_.recordNumber();
+    fillTable();
+    connect(table_, &QTableWidget::itemChanged, this, &RecordEditor::cellEdited);
+    connect(table_, &QTableWidget::currentCellChanged, this, [this](int row) { rowChosen(row); });
+    goToRecord(shown);
+}
+
+QPushButton *RecordEditor::addButton(const QString &caption)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(caption);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void RecordEditor::fillTable()
+{
+    const QSignalBlocker blocker(table_);
+    const QList<FieldSpec> fields = database_.fields();
+    const int count = database_.recordCount();
+    table_->clear();
+    table_->setColumnCount(int(fields.size()));
+    table_->setRowCount(count);
+    QStringList names;
+    for (const FieldSpec &field : fields)
+        names << field.name;
+    table_->setHorizontalHeaderLabels(names);
+    for (int row = 0; row < count; ++row) {
+        database_.goTo(row + 1);
+        for (int column = 0; column < fields.size(); ++column)
+            showCell(row, column);
+    }
+}
+
+// Shows the stored value of the record at row in its cell; the cursor must
+// be on that record.
+void RecordEditor::showCell(int row, int column)
+{
+    const QSignalBlocker blocker(table_);
+    const FieldType type = database_.fields()[column].type;
+    const QVariant value = database_.field(column + 1);
+    auto *item = new QTableWidgetItem;
+    switch (type) {
+    case FieldType::Text: item->setText(value.toString()); break;
+    case FieldType::Number: item->setText(plainDecimal(value.toDouble())); break;
+    case FieldType::Integer: item->setText(QString::number(value.toLongLong())); break;
+    case FieldType::Logical:
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        item->setCheckState(value.toBool() ? Qt::Checked : Qt::Unchecked);
+        break;
+    case FieldType::DateTime: item->setData(Qt::EditRole, value.toDateTime()); break;
+    case FieldType::Bytes:
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        item->setText(tr("%1 字节").arg(database_.byteSize(column + 1)));
+        break;
+    }
+    table_->setItem(row, column, item);
+}
+
+void RecordEditor::goToRecord(int number)
+{
+    const int count = table_->rowCount();
+    if (count == 0) {
+        updatePosition();
+        return;
+    }
+    const int row = std::clamp(number, 1, count) - 1;
+    table_->setCurrentCell(row, std::max(0, table_->currentColumn()));
+    rowChosen(row);
+}
+
+void RecordEditor::rowChosen(int row)
+{
+    if (row >= 0)
+        database_.goTo(row + 1);
+    updatePosition();
+}
+
+void RecordEditor::cellEdited(QTableWidgetItem *item)
+{
+    const int row = item->row();
+    const int column = item->column();
+    QVariant value;
+    switch (database_.fields()[column].type) {
+    case FieldType::Text: value = item->text(); break;
+    case FieldType::Number: value = item->text().trimmed().toDouble(); break;
+    case FieldType::Integer: value = item->text().trimmed().toLongLong(); break;
+    case FieldType::Logical: value = item->checkState() == Qt::Checked; break;
+    case FieldType::DateTime: value = item->data(Qt::EditRole).toDateTime(); break;
+    case FieldType::Bytes: return;
+    }
+    database_.goTo(row + 1);
+    database_.setField(column + 1, value);
+    showCell(row, column);  // what was stored, e.g. 0 for text that is no number
+}
+
+void RecordEditor::addEmptyRecord()
+{
+    if (!database_.addRecord({}))
+        return;
+    const int row = table_->rowCount();
+    {
+        const QSignalBlocker blocker(table_);
+        table_->insertRow(row);
+        for (int column = 0; column < table_->columnCount(); ++column)
+            showCell(row, column);
+    }
+    goToRecord(row + 1);
+}
+
+void RecordEditor::deleteRecord()
+{
+    const int row = table_->currentRow();
+    if (row < 0)
+        return;
+    database_.goTo(row + 1);
+    database_.markDeleted();
+    database_.pack();
+    fillTable();
+    goToRecord(std::min(row + 1, table_->rowCount()));
+}
+
+// The byte-array field the load and save commands act on: the current
+// column when it is one, else the file's first.
+int RecordEditor::bytesColumn() const
+{
+    const QList<FieldSpec> fields = database_.fields();
+    const int current = table_->currentColumn();
+    if (current >= 0 && current < fields.size() && fields[current].type == FieldType::Bytes)
+        return current;
+    for (int column = 0; column < fields.size(); ++column)
+        if (fields[column].type == FieldType::Bytes)
+            return column;
+    return -1;
+}
+
+void RecordEditor::loadBytes()
+{
+    const int row = table_->currentRow();
+    const int column = bytesColumn();
+    if (row < 0 || column < 0)
+        return;
+    const QString name = files_->openFile(this, tr("读入字节集"), tr("所有文件 (*)"));
+    QFile file(name);
+    if (name.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return;
+    database_.goTo(row + 1);
+    database_.setField(column + 1, file.readAll());
+    showCell(row, column);
+}
+
+void RecordEditor::saveBytes()
+{
+    const int row = table_->currentRow();
+    const int column = bytesColumn();
+    if (row < 0 || column < 0)
+        return;
+    const QString name = files_->saveFile(this, tr("存入文件"), QString(), tr("所有文件 (*)"));
+    if (name.isEmpty())
+        return;
+    database_.goTo(row + 1);
+    QFile file(name);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(database_.field(column + 1).toByteArray());
+}
+
+void RecordEditor::updatePosition()
+{
+    position_->setText(tr("%1 / %2").arg(table_->currentRow() + 1).arg(table_->rowCount()));
+}
+
+void runRecordEditor(RecordDatabase &database, const QString &title, QWidget *parent, FileDialogService *files)
+{
+    RecordEditor editor(database, title, files, parent);
+    editor.exec();
 }
 
 }  // namespace qm

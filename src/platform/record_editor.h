@@ -1,21 +1,58 @@
 #pragma once
 
+#include <QDialog>
 #include <QString>
 
-class QWidget;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
 
 namespace qm {
 
+class FileDialogService;
 class RecordDatabase;
 
-// The record editor: a modal dialog titled `title` over the current record
-// file of `database`, one table row per record and one column per field.
-// The user browses the records and edits field values in place; each edit
-// is written to its record at once, converted to the field's type (text
-// that is no number gives 0). Logical fields are check boxes; byte-array
-// fields show their size and are not edited. Records are neither added
-// nor removed. Returns when the user closes the dialog; the cursor is then
-// on the record last read or edited.
-void runRecordEditor(RecordDatabase &database, const QString &title, QWidget *parent);
+// The record editor: a modal dialog over the current record file of a
+// RecordDatabase, one table row per record and one column per field. Every
+// edit is written to its record at once, converted to the field's type (text
+// that is no number gives 0). Logical fields are check boxes, date-times
+// edit in a date-time box, byte-array fields show their size and are loaded
+// from or saved to a file through the file dialogs (not offered without
+// them). Commands move to the first, previous, next and last record, add an
+// empty record and delete the current one. The file's cursor follows the
+// table's current row, so it is on the record last shown when the dialog
+// closes.
+class RecordEditor : public QDialog {
+    Q_OBJECT
+
+public:
+    RecordEditor(RecordDatabase &database, const QString &title, FileDialogService *files, QWidget *parent = nullptr);
+
+private:
+    QPushButton *addButton(const QString &caption);
+    void fillTable();
+    void showCell(int row, int column);
+    void goToRecord(int number);
+    void rowChosen(int row);
+    void cellEdited(QTableWidgetItem *item);
+    void addEmptyRecord();
+    void deleteRecord();
+    int bytesColumn() const;
+    void loadBytes();
+    void saveBytes();
+    void updatePosition();
+
+    RecordDatabase &database_;
+    FileDialogService *files_;
+    QTableWidget *table_;
+    QLabel *position_;
+    QPushButton *loadBytes_;
+    QPushButton *saveBytes_;
+};
+
+// Runs the record editor modally; returns when the user closes it.
+void runRecordEditor(RecordDatabase &database, const QString &title, QWidget *parent,
+                     FileDialogService *files = nullptr);
 
 }  // namespace qm
