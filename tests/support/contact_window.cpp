@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTest>
+#include <QTimer>
 
 namespace qm::test {
 
@@ -60,6 +61,28 @@ void ContactWindow::clickButton(const char *name)
 void ContactWindow::clickMenuItem(int group, int item)
 {
     QTest::mouseClick(child<SelectMenu>("选择菜单")->itemButton(group, item), Qt::LeftButton);
+}
+
+void ContactWindow::whenModalOpens(const std::function<void(QWidget *)> &act)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            act(modal);
+        }
+    });
+    poll->start();
+}
+
+QStringList ContactWindow::storedNames(const QString &file)
+{
+    QStringList names;
+    for (const Contact &contact : storedContacts(context.database, context.dataPath(file)))
+        names.append(contact.name);
+    return names;
 }
 
 }  // namespace qm::test

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 namespace qm::test {
@@ -35,6 +36,10 @@ public:
     static void typeText(QWidget *widget, const QString &text);
     void clickButton(const char *name);
     void clickMenuItem(int group, int item);
+    // Runs `act` on the next modal dialog once it is showing (act closes it).
+    static void whenModalOpens(const std::function<void(QWidget *)> &act);
+    // Names of the contacts stored in the contact file or the category view.
+    QStringList storedNames(const QString &file);
 
     std::unique_ptr<ShellFixture> fixture;
     AppContext &context;
