@@ -80,7 +80,7 @@ void modifyContacts(AppContext &context, ShellFrame &frame)
     RecordDatabase &database = context.database;
     const bool inCategoryView = categoryViewIsCurrent(context);
     const CategoryViewRecords before = inCategoryView ? categoryViewRecords(context) : CategoryViewRecords();
-    runRecordEditor(database, QStringLiteral("通信记录编辑"), frame.frameWindow());
+    runRecordEditor(database, QStringLiteral("通信记录编辑"), frame.frameWindow(), context.services.files);
     if (inCategoryView)
         applyToContactFile(context, changedOrigins(before, categoryViewRecords(context)));
     context.contactCount = database.recordCount();
