@@ -5,6 +5,7 @@
 #include "shell/shell_files.h"
 
 #include <QDir>
+#include <QSet>
 
 namespace qm {
 
@@ -55,6 +56,10 @@ CategoryViewRecords categoryViewRecords(AppContext &context)
     return records;
 }
 
+namespace {
+
+// By contact key: the new values of a changed copy, or an empty list for a
+// copy that is gone.
 QHash<qint64, QVariantList> changedOrigins(const CategoryViewRecords &before, const CategoryViewRecords &after)
 {
     QHash<qint64, QVariantList> changes;
@@ -69,6 +74,8 @@ QHash<qint64, QVariantList> changedOrigins(const CategoryViewRecords &before, co
     }
     return changes;
 }
+
+}  // namespace
 
 void applyToContactFile(AppContext &context, const QHash<qint64, QVariantList> &changes)
 {
@@ -96,6 +103,47 @@ void applyToContactFile(AppContext &context, const QHash<qint64, QVariantList> &
         database.pack();
     database.close(contacts);
     database.makeCurrent(view);
+}
+
+void carryCategoryViewChanges(AppContext &context, const CategoryViewRecords &before)
+{
+    RecordDatabase &database = context.database;
+    const CategoryViewRecords after = categoryViewRecords(context);
+    applyToContactFile(context, changedOrigins(before, after));
+
+    // Records added in the view have no contact yet; they are the last ones.
+    QList<int> addedNumbers;
+    QList<QVariantList> addedValues;
+    for (int number = 1; number <= database.recordCount(); ++number) {
+        database.goTo(number);
+        if (!before.contains(database.recordKey())) {
+            addedNumbers.append(number);
+            addedValues.append(after.value(database.recordKey()).values);
+        }
+    }
+    if (addedNumbers.isEmpty())
+        return;
+    const QString view = database.currentPath();
+    const QString contacts = contactFilePath(context);
+    if (!database.open(contacts, context.loginPassword))
+        return;
+    database.makeCurrent(contacts);
+    QSet<qint64> newContacts;
+    for (const QVariantList &values : addedValues) {
+        if (database.addRecord(values))
+            newContacts.insert(database.recordKey());
+    }
+    database.makeCurrent(view);
+    for (int number : addedNumbers) {
+        database.goTo(number);
+        database.markDeleted();
+    }
+    database.pack();
+    database.makeCurrent(contacts);
+    database.copyMatching(view, [&] { return newContacts.contains(database.recordKey()); });
+    database.close(contacts);
+    database.makeCurrent(view);
+    database.goFirst();
 }
 
 }  // namespace qm

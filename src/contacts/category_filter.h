@@ -40,9 +40,13 @@ struct CategoryCopy {
 using CategoryViewRecords = QHash<qint64, CategoryCopy>;
 CategoryViewRecords categoryViewRecords(AppContext &context);
 
-// What changed between two readings of the view, by contact key: the new
-// values of a changed copy, or an empty list for a copy that is gone.
-QHash<qint64, QVariantList> changedOrigins(const CategoryViewRecords &before, const CategoryViewRecords &after);
+// Carries what changed in the current category view since `before` to the
+// contact file: a changed copy overwrites its contact, a removed copy
+// deletes it, and a record added to the view becomes a new contact (its
+// place at the end of the view is taken by a copy that knows that
+// contact). The view stays current, at its first record when records were
+// added, else where it was.
+void carryCategoryViewChanges(AppContext &context, const CategoryViewRecords &before);
 
 // Applies changes to the contact file: overwrites the contact of each key
 // with its values, or deletes it for an empty list (packing the file).

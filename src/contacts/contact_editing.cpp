@@ -82,7 +82,7 @@ void modifyContacts(AppContext &context, ShellFrame &frame)
     const CategoryViewRecords before = inCategoryView ? categoryViewRecords(context) : CategoryViewRecords();
     runRecordEditor(database, QStringLiteral("通信记录编辑"), frame.frameWindow(), context.services.files);
     if (inCategoryView)
-        applyToContactFile(context, changedOrigins(before, categoryViewRecords(context)));
+        carryCategoryViewChanges(context, before);
     context.contactCount = database.recordCount();
     database.goFirst();
     frame.displayContact();
