@@ -41,7 +41,7 @@ DiaryPage::DiaryPage(AppContext &context, ShellFrame &frame, QWidget *parent)
       deleteButton_(new QPushButton(QStringLiteral("删  除"), this))
 {
     buildControls();
-    connect(diaryList_, &ReportList::rowChosen, this, [this] { showChosen(); });
+    connect(diaryList_, &ReportList::rowChosen, this, &DiaryPage::showChosen);
     connect(searchDate_, &QDateEdit::dateChanged, this, [this] { takeSearchDay(); });
     connect(searchButton_, &QPushButton::clicked, this, [this] { searchByDay(); });
     connect(listButton_, &QPushButton::clicked, this, [this] { listAll(); });
@@ -92,15 +92,14 @@ void DiaryPage::listAll()
         diaryList_->addRow(rowOf(entry));
 }
 
-int DiaryPage::selectedNumber() const
+int DiaryPage::numberOfRow(int row) const
 {
-    const int row = diaryList_->selectedRow();
-    return row < 0 ? 0 : textToInteger(diaryList_->cellText(row, NumberColumn));
+    return row < 0 || row >= diaryList_->rowCount() ? 0 : textToInteger(diaryList_->cellText(row, NumberColumn));
 }
 
-void DiaryPage::showChosen()
+void DiaryPage::showChosen(int row)
 {
-    const int number = selectedNumber();
+    const int number = numberOfRow(row);
     if (number == 0)
         return;
     const DiaryEntry entry = DiaryStore(context_).entryAt(number);
@@ -108,15 +107,20 @@ void DiaryPage::showChosen()
         diaryText_->setPlainText(entryText(entry));
 }
 
+void DiaryPage::askToChooseEntry()
+{
+    MessageRequest notice;
+    notice.text = QStringLiteral("请选择日记标题");
+    context_.services.messages->show(frame_.frameWindow(), notice);
+}
+
 void DiaryPage::deleteChosen()
 {
     if (diaryList_->selectedRow() < 0) {
-        MessageRequest notice;
-        notice.text = QStringLiteral("请选择日记标题");
-        context_.services.messages->show(frame_.frameWindow(), notice);
+        askToChooseEntry();
         return;
     }
-    DiaryStore(context_).remove(selectedNumber());
+    DiaryStore(context_).remove(numberOfRow(diaryList_->selectedRow()));
     listAll();
 }
 
@@ -149,9 +153,7 @@ void DiaryPage::printShown()
 {
     const QString text = diaryText_->toPlainText();
     if (text.isEmpty()) {
-        MessageRequest notice;
-        notice.text = QStringLiteral("请选择日记标题");
-        context_.services.messages->show(frame_.frameWindow(), notice);
+        askToChooseEntry();
         return;
     }
     printFormattedText(*context_.services.printer, frame_.frameWindow(), text);

@@ -27,15 +27,16 @@ public:
 private:
     void buildControls();
     void listAll();
-    void showChosen();
+    void showChosen(int row);
     void deleteChosen();
     void takeSearchDay();
     void searchByDay();
     void writeDiary();
     void printShown();
     void chooseFont();
-    // The record number in the "序号" cell of the selected row; 0 when none.
-    int selectedNumber() const;
+    void askToChooseEntry();
+    // The record number in the "序号" cell of a row; 0 for no row.
+    int numberOfRow(int row) const;
 
     ReportList *diaryList_;
     QPlainTextEdit *diaryText_;

@@ -1,0 +1,383 @@
+#include "platform/text/gbk.h"
+#include "platform/widgets/graphic_button.h"
+#include "platform/widgets/label_button.h"
+#include "platform/widgets/rich_edit_box.h"
+#include "platform/widgets/select_menu.h"
+#include "shell/main_window.h"
+#include "shell/shell_files.h"
+#include "support/diary_file.h"
+#include "texttools/print_format.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTextBlock>
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+const QString today = QStringLiteral("2026年3月5日");  // the fixture clock's day
+
+DiaryEntry entry(const QString &title, const QString &text, const QString &day, int number = 0)
+{
+    return {number, title, text, day};
+}
+
+bool sameEntries(const QList<DiaryEntry> &actual, const QList<DiaryEntry> &expected)
+{
+    if (actual.size() != expected.size())
+        return false;
+    for (int i = 0; i < actual.size(); ++i) {
+        if (actual[i].title != expected[i].title || actual[i].text != expected[i].text
+            || actual[i].day != expected[i].day)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+class DiaryEditorTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        fixture = std::make_unique<ShellFixture>();
+        QVERIFY(fixture->program.isValid());
+        QVERIFY(fixture->prepareUserFiles(3));
+        window = MainWindow::open(fixture->context);
+        QVERIFY(window);
+        QTest::mouseClick(window->findChild<SelectMenu *>(QStringLiteral("选择菜单"))->groupButton(4), Qt::LeftButton);
+    }
+
+    void cleanup()
+    {
+        delete window.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fixture.reset();
+    }
+
+    void opensOnTodaysLastEntry()
+    {
+        QVERIFY(writeDiaryFile(*fixture, {entry("早", "早上", today), entry("别天", "", "2026年3月6日"),
+                                          entry("晚", "晚上", today)}));
+        openEditor();
+        QVERIFY(!window->isVisible());
+        QVERIFY(editor->isVisible() && editor->isModal());
+        QCOMPARE(editorDay(), today);
+        QCOMPARE(title()->text(), QStringLiteral("晚"));
+        QCOMPARE(text()->toPlainText(), QStringLiteral("晚上"));
+        QCOMPARE(fixture->context.database.currentPath(), diaryPath());
+    }
+
+    void savesANewEntryForToday()
+    {
+        QVERIFY(writeDiaryFile(*fixture, {entry("昨天", "", "2026年3月4日")}));
+        openEditor();
+        QVERIFY(title()->text().isEmpty());
+        QVERIFY(text()->toPlainText().isEmpty());
+        title()->setText(QStringLiteral("郊游"));
+        text()->setPlainText(QStringLiteral("天气很好。\n第二行"));
+        save();
+        QCOMPARE(fixture->messages.texts(), QStringList{"保存成功！"});
+        QVERIFY(sameEntries(readDiaryFile(*fixture),
+                            {entry("昨天", "", "2026年3月4日"), entry("郊游", "天气很好。\n第二行", today)}));
+        verifyReturned();
+    }
+
+    void saveChangesTheLaterEntryOfTheDay()
+    {
+        QVERIFY(writeDiaryFile(*fixture, {entry("早", "早上", today), entry("晚", "晚上", today)}));
+        openEditor();
+        title()->setText(QStringLiteral("晚饭"));
+        save();
+        QCOMPARE(fixture->messages.texts(), QStringList{"修改成功！"});
+        QVERIFY(sameEntries(readDiaryFile(*fixture), {entry("早", "早上", today), entry("晚饭", "晚上", today)}));
+        verifyReturned();
+    }
+
+    void emptyTextIsSaved()
+    {
+        QVERIFY(writeDiaryFile(*fixture, {entry("早", "早上", today)}));
+        openEditor();
+        text()->clear();
+        save();
+        QCOMPARE(fixture->messages.texts(), QStringList{"修改成功！"});
+        QVERIFY(sameEntries(readDiaryFile(*fixture), {entry("早", "", today)}));
+    }
+
+    void switchDayShowsThatDaysEntry()
+    {
+        QVERIFY(writeDiaryFile(*fixture, {entry("今天", "今", today), entry("六日", "六", "2026年3月6日")}));
+        openEditor();
+        switchTo(QDate(2026, 3, 6));
+        QCOMPARE(editorDay(), QStringLiteral("2026年3月6日"));
+        QCOMPARE(title()->text(), QStringLiteral("六日"));
+        QCOMPARE(text()->toPlainText(), QStringLiteral("六"));
+        switchTo(QDate(2026, 3, 7));
+        QCOMPARE(editorDay(), QStringLiteral("2026年3月7日"));
+        QVERIFY(title()->text().isEmpty());
+        QVERIFY(text()->toPlainText().isEmpty());
+    }
+
+    void saveAfterSwitchingToADayWithoutEntryAdds()
+    {
+        QVERIFY(writeDiaryFile(*fixture, {entry("今天", "今", today)}));
+        openEditor();
+        switchTo(QDate(2025, 12, 31));
+        title()->setText(QStringLiteral("除夕"));
+        save();
+        QCOMPARE(fixture->messages.texts(), QStringList{"保存成功！"});
+        QVERIFY(sameEntries(readDiaryFile(*fixture), {entry("今天", "今", today), entry("除夕", "", "2025年12月31日")}));
+    }
+
+    void emptyTitleIsRefused()
+    {
+        QVERIFY(writeDiaryFile(*fixture, {entry("六日", "六", "2026年3月6日")}));
+        openEditor();
+        switchTo(QDate(2026, 3, 6));
+        title()->clear();
+        text()->setPlainText(QStringLiteral("改了"));
+        save();
+        QCOMPARE(fixture->messages.texts(), QStringList{"请输入标题及内容！"});
+        const MessageRequest &notice = fixture->messages.requests.first();
+        QVERIFY(notice.caption.isEmpty());
+        QCOMPARE(notice.icon, MessageIcon::None);
+        QVERIFY(sameEntries(readDiaryFile(*fixture), {entry("六日", "六", "2026年3月6日")}));
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(text()->toPlainText(), QStringLiteral("改了"));
+        QVERIFY(!window->isVisible());
+    }
+
+    void failedSaveKeepsTheEditorOpen()
+    {
+        QVERIFY(writeDiaryFile(*fixture, {}));
+        openEditor();
+        title()->setText(QStringLiteral("郊游"));
+        text()->setPlainText(QStringLiteral("写了很多"));
+        fixture->context.database.closeAll();
+        QVERIFY(QFile::remove(diaryPath() + QStringLiteral(".edb")));
+        save();
+        QCOMPARE(fixture->messages.texts(), QStringList{"保存失败！"});
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(title()->text(), QStringLiteral("郊游"));
+        QCOMPARE(text()->toPlainText(), QStringLiteral("写了很多"));
+        QVERIFY(!window->isVisible());
+
+        // Once the file is back, saving again works.
+        QVERIFY(writeDiaryFile(*fixture, {}));
+        save();
+        QCOMPARE(fixture->messages.texts().last(), QStringLiteral("保存成功！"));
+        QVERIFY(sameEntries(readDiaryFile(*fixture), {entry("郊游", "写了很多", today)}));
+    }
+
+    void closingWritesNothing()
+    {
+        QVERIFY(writeDiaryFile(*fixture, {entry("早", "早上", today)}));
+        openEditor();
+        title()->setText(QStringLiteral("不要"));
+        QTest::mouseClick(editor->findChild<GraphicButton *>(QStringLiteral("图形按钮1")), Qt::LeftButton);
+        QVERIFY(fixture->messages.requests.isEmpty());
+        QVERIFY(sameEntries(readDiaryFile(*fixture), {entry("早", "早上", today)}));
+        verifyReturned();
+    }
+
+    void opensTextFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString words = QStringLiteral("春眠不觉晓，\n处处闻啼鸟。 abc");
+        QTest::newRow("utf-8") << words.toUtf8();
+        QTest::newRow("gbk") << gbkBytes(words);
+    }
+    void opensTextFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(writeDiaryFile(*fixture, {}));
+        openEditor();
+        text()->setPlainText(QStringLiteral("旧的"));
+        const QString name = fixture->program.dir() + QStringLiteral("/诗.txt");
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        fixture->files.answers.enqueue(name);
+        fixture->files.answers.enqueue(QString());  // cancelled the second time
+        labelButton("打开文本");
+        QCOMPARE(text()->toPlainText(), QStringLiteral("春眠不觉晓，\n处处闻啼鸟。 abc"));
+        QCOMPARE(fixture->files.requests.size(), 1);
+        QVERIFY(fixture->files.requests.first().startsWith(QStringLiteral("open|")));
+        labelButton("打开文本");
+        QCOMPARE(text()->toPlainText(), QStringLiteral("春眠不觉晓，\n处处闻啼鸟。 abc"));
+    }
+
+    void editCommands()
+    {
+        QVERIFY(writeDiaryFile(*fixture, {}));
+        openEditor();
+        text()->setPlainText(QStringLiteral("甲乙"));
+        labelButton("全\u3000选");
+        QCOMPARE(text()->textCursor().selectedText(), QStringLiteral("甲乙"));
+        labelButton("剪\u3000切");
+        QVERIFY(text()->toPlainText().isEmpty());
+        labelButton("粘\u3000贴");
+        labelButton("粘\u3000贴");
+        QCOMPARE(text()->toPlainText(), QStringLiteral("甲乙甲乙"));
+        labelButton("撤\u3000消");
+        QCOMPARE(text()->toPlainText(), QStringLiteral("甲乙"));
+        text()->setPlainText(QStringLiteral("丙"));
+        labelButton("全\u3000选");
+        labelButton("复\u3000制");
+        QCOMPARE(text()->toPlainText(), QStringLiteral("丙"));
+        text()->moveCursor(QTextCursor::End);
+        labelButton("粘\u3000贴");
+        QCOMPARE(text()->toPlainText(), QStringLiteral("丙丙"));
+    }
+
+    void printsTheTextWithoutTitle()
+    {
+        QVERIFY(writeDiaryFile(*fixture, {entry("标题不印", "春天->夏天", today)}));
+        openEditor();
+        labelButton("打\u3000印");
+        QCOMPARE(fixture->printer.events, (QStringList{"start", "font 宋体 14",
+                                                       "text " + formatForPrint(QStringLiteral("春天->夏天"), 68, 4),
+                                                       "end"}));
+        QVERIFY(fixture->printer.events[2].contains(QStringLiteral("春天→夏天")));
+    }
+
+    void fontSettingsRoundTrip()
+    {
+        QVERIFY(writeDiaryFile(*fixture, {entry("早", "早上", today)}));
+        openEditor();
+        labelButton("设置字体");
+        auto *settings = editor->findChild<QDialog *>(QStringLiteral("字体设置"));
+        QVERIFY(settings && settings->isVisible());
+        for (const char *name : {"字体名称编辑框", "字体大小编辑框", "纵向偏移值编辑框", "文本颜色编辑框"})
+            QVERIFY(edit(settings, name)->text().isEmpty());
+
+        const QFont own = text()->document()->defaultFont();
+        button(settings, "默认字体超级按钮")->click();
+        QCOMPARE(edit(settings, "字体名称编辑框")->text(), own.family());
+        QCOMPARE(edit(settings, "字体大小编辑框")->text(), QString::number(own.pointSize()));
+        QCOMPARE(edit(settings, "纵向偏移值编辑框")->text(), QStringLiteral("0"));
+        QCOMPARE(fixture->context.fontSettings[0].name, own.family());
+
+        edit(settings, "字体名称编辑框")->setText(QStringLiteral("宋体"));
+        edit(settings, "字体大小编辑框")->setText(QStringLiteral("10.8"));
+        edit(settings, "纵向偏移值编辑框")->setText(QStringLiteral("0"));
+        edit(settings, "文本颜色编辑框")->setText(QStringLiteral("255"));
+        button(settings, "置默认字体超级按钮")->click();
+        const FontSetting &applied = fixture->context.fontSettings[1];
+        QCOMPARE(applied.name, QStringLiteral("宋体"));
+        QCOMPARE(applied.size, 10);
+        QCOMPARE(applied.offset, 0);
+        QCOMPARE(applied.spare, 0);
+        QCOMPARE(applied.color, 255u);
+        QCOMPARE(text()->document()->defaultFont().pointSize(), 10);
+        QCOMPARE(text()->document()->defaultFont().family(), QStringLiteral("宋体"));
+        // The text already there and the text typed afterwards are red.
+        const QTextCharFormat stored = text()->document()->firstBlock().begin().fragment().charFormat();
+        QCOMPARE(stored.foreground().color(), QColor(Qt::red));
+        QCOMPARE(text()->currentCharFormat().foreground().color(), QColor(Qt::red));
+
+        // The window stays open; the box now reports the applied format.
+        QVERIFY(settings->isVisible());
+        for (const char *name : {"字体名称编辑框", "字体大小编辑框", "纵向偏移值编辑框", "文本颜色编辑框"})
+            edit(settings, name)->clear();
+        button(settings, "默认字体超级按钮")->click();
+        QCOMPARE(edit(settings, "字体名称编辑框")->text(), QStringLiteral("宋体"));
+        QCOMPARE(edit(settings, "字体大小编辑框")->text(), QStringLiteral("10"));
+        QCOMPARE(edit(settings, "文本颜色编辑框")->text(), QStringLiteral("255"));
+    }
+
+    void fontSettingsTakeNonNumbersAsZero()
+    {
+        QVERIFY(writeDiaryFile(*fixture, {}));
+        openEditor();
+        labelButton("设置字体");
+        auto *settings = editor->findChild<QDialog *>(QStringLiteral("字体设置"));
+        QVERIFY(settings);
+        const int size = text()->document()->defaultFont().pointSize();
+        edit(settings, "字体大小编辑框")->setText(QStringLiteral("大"));
+        edit(settings, "文本颜色编辑框")->setText(QStringLiteral("32768"));
+        button(settings, "置默认字体超级按钮")->click();
+        QCOMPARE(fixture->context.fontSettings[1].size, 0);
+        QCOMPARE(fixture->context.fontSettings[1].name, QString());
+        QCOMPARE(text()->document()->defaultFont().pointSize(), size);
+        QCOMPARE(text()->currentCharFormat().foreground().color(), QColor(0, 128, 0));
+    }
+
+private:
+    QString diaryPath() const { return DiaryStore(fixture->context).path(); }
+
+    void openEditor()
+    {
+        QTest::mouseClick(window->findChild<SelectMenu *>(QStringLiteral("选择菜单"))->itemButton(4, 0), Qt::LeftButton);
+        editor = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QStringLiteral("日记窗口"))
+                editor = top;
+        }
+        QVERIFY(editor);
+        // Only the contact display on return takes the count again.
+        fixture->context.contactCount = 0;
+    }
+
+    template <typename T>
+    T *child(const char *name) const
+    {
+        T *found = editor->findChild<T *>(QString::fromUtf8(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QLineEdit *title() const { return child<QLineEdit>("标题编辑框"); }
+    RichEditBox *text() const { return child<RichEditBox>("超级编辑框1"); }
+    QString editorDay() const { return child<QLabel>("日记标签")->text(); }
+    static QLineEdit *edit(QWidget *window, const char *name)
+    {
+        return window->findChild<QLineEdit *>(QString::fromUtf8(name));
+    }
+    static QPushButton *button(QWidget *window, const char *name)
+    {
+        return window->findChild<QPushButton *>(QString::fromUtf8(name));
+    }
+    void labelButton(const QString &caption) const
+    {
+        QTest::mouseClick(editor->findChild<LabelButton *>(caption), Qt::LeftButton);
+    }
+    void save() const { child<QPushButton>("保存1")->click(); }
+    void switchTo(const QDate &day) const
+    {
+        child<QDateEdit>("日记日期框1")->setDate(day);
+        child<QPushButton>("修改日记按钮")->click();
+    }
+
+    // The editor is gone, the main window is back and shows the first contact.
+    void verifyReturned()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!editor);
+        QVERIFY(window->isVisible());
+        AppContext &context = fixture->context;
+        QCOMPARE(context.database.currentPath(), contactFilePath(context));
+        QCOMPARE(context.database.recordNumber(), 1);
+        QCOMPARE(context.contactCount, 3);
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("透明标签2"))->text(),
+                 QStringLiteral("Quillmere ( 1 / 3 )__我的电子日记本"));
+    }
+
+    std::unique_ptr<ShellFixture> fixture;
+    QPointer<MainWindow> window;
+    QPointer<QWidget> editor;
+};
+
+QTEST_MAIN(DiaryEditorTest)
+#include "diary_editor_test.moc"
