@@ -85,12 +85,11 @@ void searchList(AppContext &context, ShellFrame &frame, ReportList &results, con
         titleText(context.database.recordNumber(), context.contactCount, frame.selectedTabCaption()));
 }
 
-void showChosenRow(AppContext &context, ShellFrame &frame, const ReportList &results)
+void showChosenRow(AppContext &context, ShellFrame &frame, const ReportList &results, int row)
 {
     RecordDatabase &database = context.database;
     database.goFirst();
-    const int row = results.selectedRow();
-    if (results.rowCount() > 0 && row >= 0)
+    if (row >= 0 && row < results.rowCount())
         database.goTo(int(results.cellText(row, recordColumn).toDouble()));
     frame.displayContact();
 }

@@ -37,8 +37,9 @@ QList<QStringList> collectMatchingRows(RecordDatabase &database, const QString &
 void searchList(AppContext &context, ShellFrame &frame, ReportList &results, const QString &input,
                 const QString &category);
 
-// A row of the result list chosen: shows the record its 记录 column names in
-// the current file, or the first record when no row is selected.
-void showChosenRow(AppContext &context, ShellFrame &frame, const ReportList &results);
+// A row of the result list chosen (0-based, -1 for none): shows the record
+// its 记录 column names in the current file, or the first record when no row
+// is chosen.
+void showChosenRow(AppContext &context, ShellFrame &frame, const ReportList &results, int row);
 
 }  // namespace qm

@@ -3,8 +3,11 @@
 #include "contacts/category_filter.h"
 #include "contacts/contact_display.h"
 #include "contacts/contact_editing.h"
+#include "contacts/contact_printing.h"
 #include "contacts/contact_record.h"
+#include "contacts/contact_search.h"
 #include "contacts/note_viewer.h"
+#include "contacts/photo_viewer.h"
 #include "platform/text/number_text.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/grid.h"
@@ -62,6 +65,17 @@ FindPage::FindPage(AppContext &context, ShellFrame &frame, QWidget *parent)
     cardGrid_->setObjectName(QStringLiteral("表格2"));
     cardGrid_->setDataSource(cardSource_);
     cardGrid_->hide();
+
+    setUpSearchResultColumns(*searchResults_);
+    connect(nameSearchButton_, &QPushButton::clicked, this,
+            [this] { searchNextByName(context_, frame_, searchNameBox_->text()); });
+    connect(listSearchButton_, &QPushButton::clicked, this, [this] {
+        searchList(context_, frame_, *searchResults_, searchNameBox_->text(), categoryBox_->currentText());
+    });
+    connect(searchResults_, &ReportList::rowChosen, this,
+            [this](int row) { showChosenRow(context_, frame_, *searchResults_, row); });
+    connect(printButton_, &QPushButton::clicked, this, [this] { printContactCard(context_, *cardGrid_, *cardSource_); });
+    connect(photo_, &PictureBox::doubleClicked, this, [this] { openPhotoViewer(context_, frame_); });
 }
 
 void FindPage::buildSearchRow()
