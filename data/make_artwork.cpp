@@ -254,7 +254,10 @@ int main(int argc, char **argv)
              paintPanel(image, QRectF(91.5, 460.5, 579, 19), 4);
          }) && ok;
     ok = saveSkin(pictures, QStringLiteral("journal_entry"), {286, 197}, 24, 12, 3) && ok;
-    ok = saveSkin(pictures, QStringLiteral("diary_editor"), {665, 495}, 24, 12, 4) && ok;
+    // The diary editor's column of label-buttons sits on a panel of its own.
+    ok = saveSkin(pictures, QStringLiteral("diary_editor"), {665, 495}, 24, 12, 4, [](QImage &image) {
+             paintPanel(image, QRectF(10.5, 54.5, 68, 250), 6);
+         }) && ok;
     ok = save(paintClockBackground({203, 120}), pictures + QStringLiteral("/clock.jpg")) && ok;
     ok = save(paintStartPicture({580, 408}), pictures + QStringLiteral("/start.jpg")) && ok;
     for (int second = 0; second < 60; ++second) {
