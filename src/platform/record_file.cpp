@@ -184,23 +184,30 @@ std::shared_ptr<std::atomic<quint64>> generationOf(const QString &canonicalName)
 }
 
 // Disk identity of a file: a replaced or restored file differs here even
-// when its change count happens to match.
+// when its change count happens to match. Every committed transaction also
+// rewrites the file's first page (its change counter, or in a keyed file the
+// page's fresh random IV), so that page tells writes apart that fall into
+// one tick of the file clock.
 struct DiskStamp {
     qint64 changes = -1;
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = -1;
     qint64 modifiedNs = -1;
+    QByteArray firstPage;
     bool operator==(const DiskStamp &) const = default;
 };
 
+constexpr qint64 kFirstPageBytes = 1024;
+
 DiskStamp diskStamp(const QString &diskName, qint64 changes)
 {
+    QFile file(diskName);
     struct stat info;
-    if (::stat(QFile::encodeName(diskName).constData(), &info) != 0)
+    if (!file.open(QIODevice::ReadOnly) || ::fstat(file.handle(), &info) != 0)
         return {};
     return {changes, quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
-            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, file.read(kFirstPageBytes)};
 }
 
 struct ParkedRows {
@@ -283,6 +290,13 @@ std::unique_ptr<RecordFile> RecordFile::open(const QString &diskName, const QStr
     file->canonicalName_ = QFileInfo(diskName).canonicalFilePath();
     file->generation_ = generationOf(file->canonicalName_);
     file->adoptParked();
+    // Without a kept cache the records are read now, so that a file damaged
+    // anywhere in its records fails to open rather than looking empty.
+    if (!file->loaded_) {
+        if (!file->load())
+            return nullptr;
+        file->loaded_ = true;
+    }
     return file;
 }
 

@@ -23,7 +23,7 @@ struct RecordRows {
 
 // One open record file: its database connection, its field list, a cursor
 // and a cache of its records. The non-byte-array fields of every record are
-// loaded in one pass on first use. Every write goes to the file first (one
+// loaded in one pass when the file is opened. Every write goes to the file first (one
 // durable transaction that also counts the file's changes) and then to the
 // cache. Writes through another RecordFile of the same file in this process
 // make the cache reload on its next use. When a file is closed its cache is

@@ -439,6 +439,7 @@ private Q_SLOTS:
         QTest::newRow("text file") << "text" << "";
         QTest::newRow("truncated keyed file") << "truncate" << "对";
         QTest::newRow("overwritten first page") << "scribble" << "对";
+        QTest::newRow("overwritten last page") << "scribble end" << "对";
         QTest::newRow("foreign database") << "foreign" << "";
     }
 
@@ -457,8 +458,8 @@ private Q_SLOTS:
             if (QFile::exists(disk)) {
                 QVERIFY(db.open(name, damage == "plain" ? QString() : QStringLiteral("对")));
                 db.makeCurrent(name);
-                for (int number = 1; number <= 50; ++number)
-                    QVERIFY(db.addRecord(numbered(number)));
+                for (int number = 1; number <= 20; ++number)  // long records fill the last pages
+                    QVERIFY(db.addRecord({number, QString(200, QChar(0x8BB0))}));
             }
         }
         QByteArray bytes = fileBytes(disk);
@@ -472,6 +473,8 @@ private Q_SLOTS:
             QVERIFY(writeFile(disk, bytes.left(bytes.size() / 3)));
         else if (damage == "scribble")
             QVERIFY(writeFile(disk, bytes.replace(20, 900, QByteArray(900, '\x5a'))));
+        else if (damage == "scribble end")
+            QVERIFY(writeFile(disk, bytes.replace(bytes.size() - 900, 900, QByteArray(900, '\x5a'))));
         else if (damage == "foreign") {
             sqlite3 *raw = nullptr;
             QCOMPARE(sqlite3_open(QFile::encodeName(disk).constData(), &raw), SQLITE_OK);
@@ -480,11 +483,18 @@ private Q_SLOTS:
         }
         const QByteArray before = fileBytes(disk);
 
-        RecordDatabase db;
-        QVERIFY(!db.open(name, password));
-        QVERIFY(!db.isOpen(name));
-        db.makeCurrent(name);
-        QCOMPARE(db.recordCount(), 0);
+        // A later run of the program cannot open it.
+        QCOMPARE(QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), name, password}),
+                 1);
+        // Nor can this one, except where it still holds the records it read
+        // before damage that left the file's first page as it was.
+        if (damage != "scribble end") {
+            RecordDatabase db;
+            QVERIFY(!db.open(name, password));
+            QVERIFY(!db.isOpen(name));
+            db.makeCurrent(name);
+            QCOMPARE(db.recordCount(), 0);
+        }
         QCOMPARE(fileBytes(disk), before);  // a failed open changes nothing
         QCOMPARE(QFile::exists(disk), damage != "missing");
     }
@@ -552,6 +562,8 @@ int main(int argc, char *argv[])
 {
     if (argc == 4 && std::strcmp(argv[1], "--writer") == 0)
         return runWriter(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 4 && std::strcmp(argv[1], "--open") == 0)
+        return RecordDatabase().open(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     QCoreApplication app(argc, argv);
     RecordDatabaseTest test;
     return QTest::qExec(&test, argc, argv);
