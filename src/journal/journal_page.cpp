@@ -1,27 +1,162 @@
 #include "journal/journal_page.h"
 
+#include "journal/journal_entry_window.h"
+#include "journal/ledger.h"
+#include "journal/ledger_files.h"
+#include "journal/month_view.h"
+#include "platform/text/text_to_number.h"
 #include "platform/widgets/grid.h"
+#include "shell/app_context.h"
+#include "shell/menu_dispatch.h"
+#include "shell/shell_files.h"
+#include "shell/shell_frame.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 
 namespace qm {
 
+namespace {
+
+// The journal grid's colour setting, blue in the 0x00BBGGRR form.
+constexpr quint32 journalGridColor = 0xFF0000;
+constexpr int journalMenuGroup = 5;
+
+QLabel *label(const QString &name, const QString &text, const QRect &geometry, QWidget *parent)
+{
+    auto *created = new QLabel(text, parent);
+    created->setObjectName(name);
+    created->setGeometry(geometry);
+    return created;
+}
+
+QPushButton *button(const QString &name, const QString &text, const QRect &geometry, QWidget *parent)
+{
+    auto *created = new QPushButton(text, parent);
+    created->setObjectName(name);
+    created->setGeometry(geometry);
+    return created;
+}
+
+}  // namespace
+
 JournalPage::JournalPage(AppContext &context, ShellFrame &frame, QWidget *parent)
     : TabPage(context, frame, parent),
-      cumulativeBalance_(new QLabel(this)),
+      monthBox_(new QComboBox(this)),
+      monthButton_(button(QStringLiteral("按钮5"), QStringLiteral("月收支查询"), {70, 2, 82, 23}, this)),
+      cumulativeButton_(button(QStringLiteral("按钮4"), QStringLiteral("累计查询"), {156, 2, 70, 23}, this)),
+      carryOverButton_(button(QStringLiteral("按钮2"), QStringLiteral("删除月记录"), {240, 2, 82, 23}, this)),
+      clearButton_(button(QStringLiteral("按钮3"), QStringLiteral("清空累计"), {326, 2, 70, 23}, this)),
+      scaleBox_(new QComboBox(this)),
+      monthIncome_(nullptr),
+      monthExpense_(nullptr),
+      monthBalance_(nullptr),
+      cumulativeBalance_(nullptr),
       source_(new GridDataSource(this)),
       grid_(new Grid(this))
 {
-    auto *balanceCaption = new QLabel(QStringLiteral("累积余额："), this);
-    balanceCaption->setGeometry(380, 6, 64, 20);
-    cumulativeBalance_->setObjectName(QStringLiteral("标签9"));
-    cumulativeBalance_->setGeometry(444, 6, 130, 20);
+    buildControls();
+    buildLabels();
+}
+
+void JournalPage::buildControls()
+{
+    monthBox_->setObjectName(QStringLiteral("组合框3"));
+    monthBox_->setGeometry(2, 2, 64, 23);
+    monthBox_->setEditable(true);
+    monthBox_->addItems({QStringLiteral("一月"), QStringLiteral("二月"), QStringLiteral("三月"),
+                         QStringLiteral("四月"), QStringLiteral("五月"), QStringLiteral("六月"),
+                         QStringLiteral("七月"), QStringLiteral("八月"), QStringLiteral("九月"),
+                         QStringLiteral("十月"), QStringLiteral("十一月"), QStringLiteral("十二月")});
+    monthBox_->setCurrentIndex(-1);
+
+    scaleBox_->setObjectName(QStringLiteral("收支组合框"));
+    scaleBox_->setGeometry(514, 2, 62, 23);
+    scaleBox_->addItems({QStringLiteral("150"), QStringLiteral("145"), QStringLiteral("140"), QStringLiteral("130"),
+                         QStringLiteral("120"), QStringLiteral("110"), QStringLiteral("100"), QStringLiteral("95"),
+                         QStringLiteral("85"), QStringLiteral("80")});
+    scaleBox_->setCurrentText(QStringLiteral("100"));
+
+    connect(monthButton_, &QPushButton::clicked, this, &JournalPage::queryMonth);
+    connect(cumulativeButton_, &QPushButton::clicked, this, &JournalPage::queryCumulative);
+    connect(carryOverButton_, &QPushButton::clicked, this, &JournalPage::carryOver);
+    connect(clearButton_, &QPushButton::clicked, this, &JournalPage::clearCarryOver);
+    connect(scaleBox_, &QComboBox::activated, this, &JournalPage::chooseScale);
 
     source_->setObjectName(QStringLiteral("数据源3"));
-    source_->useGenericProvider(QStringLiteral("通用提供者3"));
+    source_->useGenericProvider(journalProviderName());
     grid_->setObjectName(QStringLiteral("表格3"));
     grid_->setDataSource(source_);
-    grid_->setGeometry(2, 30, 577, 377);
+    grid_->setGeometry(1, 50, 577, 356);
+}
+
+void JournalPage::buildLabels()
+{
+    label(QStringLiteral("标签12"), QStringLiteral("单位：元"), {440, 2, 70, 23}, this);
+    label({}, QStringLiteral("月收入："), {2, 27, 50, 20}, this);
+    monthIncome_ = label(QStringLiteral("标签25"), {}, {52, 27, 88, 20}, this);
+    label({}, QStringLiteral("月支出："), {144, 27, 50, 20}, this);
+    monthExpense_ = label(QStringLiteral("标签27"), {}, {194, 27, 88, 20}, this);
+    label({}, QStringLiteral("本月余额："), {286, 27, 62, 20}, this);
+    monthBalance_ = label(QStringLiteral("标签11"), {}, {348, 27, 84, 20}, this);
+    label({}, QStringLiteral("累积余额："), {436, 27, 62, 20}, this);
+    cumulativeBalance_ = label(QStringLiteral("标签9"), {}, {498, 27, 80, 20}, this);
+}
+
+void JournalPage::bindMenuCommands(MenuDispatch &commands)
+{
+    commands.bind(journalMenuGroup, 0, [this] { openEntryWindow(); });
+    commands.bind(journalMenuGroup, 1, [this] { previewGrid(); });
+}
+
+void JournalPage::queryMonth()
+{
+    context_.database.closeAll();
+    RecordLedgerFiles files(context_);
+    Ledger ledger(files);
+    const MonthTotals totals = showMonth(*source_, ledger, monthFromName(monthBox_->currentText()));
+    monthBalance_->setText(labelAmount(totals.balance()));
+    monthIncome_->setText(labelAmount(totals.income));
+    monthExpense_->setText(labelAmount(totals.expense));
+}
+
+void JournalPage::queryCumulative()
+{
+    cumulativeBalance_->clear();
+    RecordLedgerFiles files(context_);
+    cumulativeBalance_->setText(labelAmount(Ledger(files).cumulativeBalance()));
+}
+
+void JournalPage::chooseScale()
+{
+    source_->useGenericProvider(journalProviderName());
+    source_->loadGridFile(journalGridLayoutPath(context_));
+    grid_->setColorSetting(journalGridColor);
+    grid_->setScale(textToInteger(scaleBox_->currentText()));
+}
+
+void JournalPage::carryOver()
+{
+    RecordLedgerFiles files(context_);
+    Ledger(files).carryOver();
+}
+
+void JournalPage::clearCarryOver()
+{
+    RecordLedgerFiles files(context_);
+    Ledger(files).clearCarryOver();
+}
+
+void JournalPage::openEntryWindow()
+{
+    auto *window = new JournalEntryWindow(context_, frame_.frameWindow());
+    window->show();
+}
+
+void JournalPage::previewGrid()
+{
+    grid_->printPreview(*context_.services.preview, QStringLiteral("我的收支流水帐"));
 }
 
 }  // namespace qm

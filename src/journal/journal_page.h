@@ -2,24 +2,49 @@
 
 #include "shell/tab_page.h"
 
+class QComboBox;
 class QLabel;
+class QPushButton;
 
 namespace qm {
 
 class Grid;
 class GridDataSource;
 
-// The "我的收支流水帐" tab: month and cumulative queries over the journal grid.
+// The "我的收支流水帐" tab: the month and cumulative queries over the journal
+// grid, its display scale, the year-end carry-over and the clearing of the
+// carried balances. Binds the side menu's "记帐" and "打印" of the journal.
 class JournalPage : public TabPage {
     Q_OBJECT
 public:
     JournalPage(AppContext &context, ShellFrame &frame, QWidget *parent = nullptr);
+
+    void bindMenuCommands(MenuDispatch &commands) override;
 
     Grid *journalGrid() const { return grid_; }
     GridDataSource *journalSource() const { return source_; }
     QLabel *cumulativeBalance() const { return cumulativeBalance_; }
 
 private:
+    void buildControls();
+    void buildLabels();
+    void queryMonth();
+    void queryCumulative();
+    void chooseScale();
+    void carryOver();
+    void clearCarryOver();
+    void openEntryWindow();
+    void previewGrid();
+
+    QComboBox *monthBox_;
+    QPushButton *monthButton_;
+    QPushButton *cumulativeButton_;
+    QPushButton *carryOverButton_;
+    QPushButton *clearButton_;
+    QComboBox *scaleBox_;
+    QLabel *monthIncome_;
+    QLabel *monthExpense_;
+    QLabel *monthBalance_;
     QLabel *cumulativeBalance_;
     GridDataSource *source_;
     Grid *grid_;

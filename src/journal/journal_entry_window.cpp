@@ -1,0 +1,160 @@
+#include "journal/journal_entry_window.h"
+
+#include "journal/ledger.h"
+#include "journal/ledger_files.h"
+#include "platform/text/text_to_number.h"
+#include "platform/widgets/graphic_button.h"
+#include "platform/widgets/theme.h"
+#include "platform/widgets/transparent_label.h"
+#include "shell/app_context.h"
+#include "shell/calculator.h"
+#include "shell/day_text.h"
+
+#include <QDateEdit>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace qm {
+
+namespace {
+
+TransparentLabel *caption(const QString &text, const QRect &geometry, QWidget *parent)
+{
+    auto *label = new TransparentLabel(parent);
+    label->setText(text);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::ink().name()));
+    label->setGeometry(geometry);
+    return label;
+}
+
+// The month whose decimal text ("1" .. "12") equals text, else 0.
+int monthOfText(const QString &text)
+{
+    for (int month = 1; month <= 12; ++month) {
+        if (text == QString::number(month))
+            return month;
+    }
+    return 0;
+}
+
+// A notice with OK only, no icon and the default caption.
+MessageRequest notice(const QString &text)
+{
+    MessageRequest request;
+    request.text = text;
+    return request;
+}
+
+}  // namespace
+
+JournalEntryWindow::JournalEntryWindow(AppContext &context, QWidget *parent)
+    : SkinnedWindow(parent),
+      context_(context),
+      dateBox_(new QDateEdit(this)),
+      expenseEdit_(new QLineEdit(this)),
+      incomeEdit_(new QLineEdit(this)),
+      descriptionEdit_(new QPlainTextEdit(this)),
+      storeButton_(new QPushButton(QStringLiteral("确定"), this)),
+      calculatorButton_(new QPushButton(QStringLiteral("计算器"), this)),
+      closeButton_(new GraphicButton(GraphicButton::Glyph::Close, this)),
+      monthEdit_(new QLineEdit(this)),
+      dayEdit_(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("记帐窗口"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(288, 197);
+    applySkin(context.programDir, QStringLiteral("journal_entry"), true);
+    buildControls();
+}
+
+void JournalEntryWindow::buildControls()
+{
+    caption(QStringLiteral("必须点击或选择时间"), {14, 26, 118, 22}, this);
+    dateBox_->setObjectName(QStringLiteral("收支日期框"));
+    dateBox_->setGeometry(134, 26, 136, 22);
+    dateBox_->setCalendarPopup(true);
+    dateBox_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateBox_->setDate(context_.services.clock->now().date());
+    connect(dateBox_, &QDateEdit::dateChanged, this, &JournalEntryWindow::takeDate);
+    // Moving the mouse over the box takes its date too, so that the date it
+    // opens with can be taken without changing it.
+    dateBox_->setMouseTracking(true);
+    dateBox_->installEventFilter(this);
+    for (QWidget *part : dateBox_->findChildren<QWidget *>()) {
+        part->setMouseTracking(true);
+        part->installEventFilter(this);
+    }
+
+    caption(QStringLiteral("本日收入"), {14, 54, 54, 22}, this);
+    incomeEdit_->setObjectName(QStringLiteral("收入编辑框"));
+    incomeEdit_->setGeometry(68, 54, 66, 22);
+    caption(QStringLiteral("本日支出"), {146, 54, 54, 22}, this);
+    expenseEdit_->setObjectName(QStringLiteral("支出编辑框"));
+    expenseEdit_->setGeometry(200, 54, 70, 22);
+
+    caption(QStringLiteral("摘　要："), {14, 80, 48, 22}, this);
+    descriptionEdit_->setObjectName(QStringLiteral("摘要编辑框"));
+    descriptionEdit_->setGeometry(62, 80, 213, 95);
+
+    storeButton_->setObjectName(QStringLiteral("按钮1"));
+    storeButton_->setGeometry(62, 176, 64, 19);
+    connect(storeButton_, &QPushButton::clicked, this, &JournalEntryWindow::storeBooking);
+    calculatorButton_->setObjectName(QStringLiteral("按钮2"));
+    calculatorButton_->setGeometry(136, 176, 64, 19);
+    connect(calculatorButton_, &QPushButton::clicked, this, [this] { startCalculator(context_, this); });
+
+    closeButton_->setObjectName(QStringLiteral("图形按钮1"));
+    closeButton_->setGeometry(262, 5, 18, 18);
+    connect(closeButton_, &GraphicButton::clicked, this, &JournalEntryWindow::closeWindow);
+
+    monthEdit_->setObjectName(QStringLiteral("编辑框4"));
+    monthEdit_->hide();
+    dayEdit_->setObjectName(QStringLiteral("编辑框1"));
+    dayEdit_->hide();
+}
+
+bool JournalEntryWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove)
+        takeDate();
+    return SkinnedWindow::eventFilter(watched, event);
+}
+
+void JournalEntryWindow::takeDate()
+{
+    const QDate date = dateBox_->date();
+    monthEdit_->setText(QString::number(date.month()));
+    dayEdit_->setText(dayText(date));
+}
+
+void JournalEntryWindow::storeBooking()
+{
+    const QString description = descriptionEdit_->toPlainText();
+    if (description.isEmpty()) {
+        context_.services.messages->show(this, notice(QStringLiteral("请输入数据")));
+        return;
+    }
+    // Without a date taken nothing is stored; the caption beside the date
+    // box is the only hint.
+    if (const int month = monthOfText(monthEdit_->text()); month != 0) {
+        const Booking booking{dayEdit_->text(), description, textToNumber(incomeEdit_->text()),
+                              textToNumber(expenseEdit_->text())};
+        RecordLedgerFiles files(context_);
+        const bool stored = Ledger(files).addBooking(month, booking);
+        context_.services.messages->show(this, notice(stored ? QStringLiteral("保存成功！") : QStringLiteral("保存失败！")));
+    }
+    descriptionEdit_->clear();
+    incomeEdit_->clear();
+    expenseEdit_->clear();
+}
+
+void JournalEntryWindow::closeWindow()
+{
+    context_.database.closeAll();
+    close();
+}
+
+}  // namespace qm

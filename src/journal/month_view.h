@@ -1,0 +1,27 @@
+#pragma once
+
+#include "journal/ledger.h"
+
+#include <QString>
+
+namespace qm {
+
+class GridDataSource;
+
+// The generic provider behind the journal grid's data source.
+QString journalProviderName();
+
+// The month (1..12) whose name "一月" .. "十二月" equals text, else 0.
+int monthFromName(const QString &text);
+
+// An amount as the journal's labels show it: plain decimal followed by "元 ".
+QString labelAmount(double amount);
+
+// Shows a month in the journal grid: empties every booking row (row 2 to
+// the last, columns 1 to 5), writes the headings of row 1 and one row per
+// booking (record r in row r + 1), and the month balance as a label amount
+// in row 2, column 5. Headings are written only with at least one booking.
+// A month of 0 shows no rows and zero totals.
+MonthTotals showMonth(GridDataSource &grid, Ledger &ledger, int month);
+
+}  // namespace qm
