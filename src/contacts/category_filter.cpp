@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QSet>
 
+#include <algorithm>
+
 namespace qm {
 
 void filterByCategory(AppContext &context, const QString &category)
@@ -39,43 +41,72 @@ bool categoryViewIsCurrent(const AppContext &context)
     return context.database.currentPath() == QDir::cleanPath(categoryViewPath(context));
 }
 
+namespace {
+
+// The values of record `number` of the current file, in field order.
+QVariantList recordValues(RecordDatabase &database, int number)
+{
+    database.goTo(number);
+    QVariantList values;
+    for (int position = 1; position <= database.fields().size(); ++position)
+        values.append(database.field(position));
+    return values;
+}
+
+// The records added to the view since `before` (they are its last ones):
+// each becomes a contact, and its place in the view is taken by a copy of
+// that contact.
+void adoptAddedRecords(AppContext &context, const QList<int> &addedNumbers)
+{
+    RecordDatabase &database = context.database;
+    QList<QVariantList> added;
+    for (int number : addedNumbers)
+        added.append(recordValues(database, number));
+    const QString view = database.currentPath();
+    const QString contacts = contactFilePath(context);
+    if (!database.open(contacts, context.loginPassword))
+        return;
+    database.makeCurrent(contacts);
+    QSet<qint64> newContacts;
+    for (const QVariantList &values : added) {
+        if (database.addRecord(values))
+            newContacts.insert(database.recordKey());
+    }
+    database.makeCurrent(view);
+    for (int number : addedNumbers) {
+        database.goTo(number);
+        database.markDeleted();
+    }
+    database.pack();
+    database.makeCurrent(contacts);
+    database.copyMatching(view, [&] { return newContacts.contains(database.recordKey()); });
+    database.close(contacts);
+    database.makeCurrent(view);
+}
+
+}  // namespace
+
 CategoryViewRecords categoryViewRecords(AppContext &context)
 {
     RecordDatabase &database = context.database;
     const int kept = database.recordNumber();
-    const int fieldCount = int(database.fields().size());
+    const QList<FieldSpec> fields = database.fields();
     CategoryViewRecords records;
     for (int number = 1; number <= database.recordCount(); ++number) {
         database.goTo(number);
-        CategoryCopy copy{database.originKey(), {}};
-        for (int position = 1; position <= fieldCount; ++position)
-            copy.values.append(database.field(position));
+        CategoryCopy copy{database.originKey(), number, {}};
+        for (int position = 1; position <= fields.size(); ++position) {
+            const QVariant value = database.field(position);
+            // A photo is remembered by its digest, not its bytes.
+            copy.fingerprint.append(fields[position - 1].type == FieldType::Bytes
+                                        ? QVariant(quint64(qHash(value.toByteArray())))
+                                        : value);
+        }
         records.insert(database.recordKey(), copy);
     }
     database.goTo(kept);
     return records;
 }
-
-namespace {
-
-// By contact key: the new values of a changed copy, or an empty list for a
-// copy that is gone.
-QHash<qint64, QVariantList> changedOrigins(const CategoryViewRecords &before, const CategoryViewRecords &after)
-{
-    QHash<qint64, QVariantList> changes;
-    for (auto copy = before.cbegin(); copy != before.cend(); ++copy) {
-        if (copy->origin == 0)
-            continue;
-        const auto now = after.constFind(copy.key());
-        if (now == after.cend())
-            changes.insert(copy->origin, {});
-        else if (now->values != copy->values)
-            changes.insert(copy->origin, now->values);
-    }
-    return changes;
-}
-
-}  // namespace
 
 void applyToContactFile(AppContext &context, const QHash<qint64, QVariantList> &changes)
 {
@@ -108,41 +139,31 @@ void applyToContactFile(AppContext &context, const QHash<qint64, QVariantList> &
 void carryCategoryViewChanges(AppContext &context, const CategoryViewRecords &before)
 {
     RecordDatabase &database = context.database;
+    const int kept = database.recordNumber();
     const CategoryViewRecords after = categoryViewRecords(context);
-    applyToContactFile(context, changedOrigins(before, after));
+    QHash<qint64, QVariantList> changes;
+    for (auto copy = before.cbegin(); copy != before.cend(); ++copy) {
+        const auto now = after.constFind(copy.key());
+        if (copy->origin == 0)
+            continue;
+        if (now == after.cend())
+            changes.insert(copy->origin, {});
+        else if (now->fingerprint != copy->fingerprint)
+            changes.insert(copy->origin, recordValues(database, now->number));
+    }
+    applyToContactFile(context, changes);
 
-    // Records added in the view have no contact yet; they are the last ones.
     QList<int> addedNumbers;
-    QList<QVariantList> addedValues;
-    for (int number = 1; number <= database.recordCount(); ++number) {
-        database.goTo(number);
-        if (!before.contains(database.recordKey())) {
-            addedNumbers.append(number);
-            addedValues.append(after.value(database.recordKey()).values);
-        }
+    for (auto copy = after.cbegin(); copy != after.cend(); ++copy) {
+        if (!before.contains(copy.key()))
+            addedNumbers.append(copy->number);
     }
-    if (addedNumbers.isEmpty())
+    std::sort(addedNumbers.begin(), addedNumbers.end());
+    if (addedNumbers.isEmpty()) {
+        database.goTo(kept);
         return;
-    const QString view = database.currentPath();
-    const QString contacts = contactFilePath(context);
-    if (!database.open(contacts, context.loginPassword))
-        return;
-    database.makeCurrent(contacts);
-    QSet<qint64> newContacts;
-    for (const QVariantList &values : addedValues) {
-        if (database.addRecord(values))
-            newContacts.insert(database.recordKey());
     }
-    database.makeCurrent(view);
-    for (int number : addedNumbers) {
-        database.goTo(number);
-        database.markDeleted();
-    }
-    database.pack();
-    database.makeCurrent(contacts);
-    database.copyMatching(view, [&] { return newContacts.contains(database.recordKey()); });
-    database.close(contacts);
-    database.makeCurrent(view);
+    adoptAddedRecords(context, addedNumbers);
     database.goFirst();
 }
 

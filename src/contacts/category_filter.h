@@ -29,11 +29,13 @@ bool categoryViewIsCurrent(const AppContext &context);
 // Changes made in the category view reach the contacts they copy, so that
 // they outlive the next emptying of the view.
 
-// A copy in the category view: the contact file record it came from (its
-// key) and its values in field order.
+// A copy in the category view: the key of the contact file record it came
+// from (0 for none), its record number, and its values in field order with
+// byte arrays reduced to a digest (enough to tell a change).
 struct CategoryCopy {
     qint64 origin = 0;
-    QVariantList values;
+    int number = 0;
+    QVariantList fingerprint;
 };
 // The copies of the current record file, by their own record key. The
 // cursor stays where it was.

@@ -250,12 +250,16 @@ private Q_SLOTS:
         QFETCH(int, row);
         app->selectTab(MainWindow::FindTab);
         app->chooseCategory(category);
+        const QByteArray photo = pictureBytes(Qt::green);
+        app->fixture->files.answers.enqueue(writeFile(QStringLiteral("photo.png"), photo));
         QString title;
         ContactWindow::whenModalOpens([&](QWidget *editor) {
             title = editor->windowTitle();
             auto *table = editor->findChild<QTableWidget *>(QStringLiteral("记录表"));
             table->item(row, 0)->setText(QStringLiteral("王小五"));
             table->item(row, 4)->setText(QStringLiteral("555"));
+            table->setCurrentCell(row, 11);
+            QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("读入字节集")), Qt::LeftButton);
             editor->close();
         });
         app->clickMenuItem(0, 3);
@@ -265,6 +269,7 @@ private Q_SLOTS:
         QCOMPARE(stored.size(), 3);
         QCOMPARE(stored[2].name, QStringLiteral("王小五"));
         QCOMPARE(stored[2].phone, QStringLiteral("555"));
+        QCOMPARE(stored[2].photo, photo);
         QCOMPARE(stored[2].notes, QString());
         QCOMPARE(stored[0].name, QStringLiteral("张三"));
         QCOMPARE(app->labelText("姓名标签"), QStringLiteral("张三"));  // the first record is shown
