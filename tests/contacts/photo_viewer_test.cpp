@@ -86,6 +86,18 @@ private Q_SLOTS:
         QCOMPARE(app->context.contactCount, 4);
     }
 
+    void emptyFileShowsNothing()
+    {
+        app->selectTab(MainWindow::AddTab);
+        app->selectTab(MainWindow::FindTab);  // the emptied category view is current
+        PhotoViewer viewer(app->context);
+        QVERIFY(viewer.windowTitle().endsWith(QStringLiteral(" / 0")));
+        viewer.showNextPhoto();
+        viewer.showPreviousPhoto();
+        QVERIFY(!viewer.findChild<PictureBox *>(QStringLiteral("图片框1"))->hasPicture());
+        QCOMPARE(app->context.contactCount, 0);
+    }
+
     void layout_data()
     {
         QTest::addColumn<QSize>("size");
