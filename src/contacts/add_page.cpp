@@ -73,6 +73,7 @@ void AddPage::buildForm()
     category_ = new QComboBox(this);
     category_->setObjectName(QStringLiteral("组合框5"));
     category_->setEditable(true);
+    category_->setInsertPolicy(QComboBox::NoInsert);  // typed categories stay out of the list
     category_->addItems({QStringLiteral("好友"), QStringLiteral("同学"), QStringLiteral("亲友"), QStringLiteral("工作")});
     category_->setCurrentIndex(-1);
     category_->setGeometry(QRect(rowAt(rightColumn, 4) + QPoint(64, 0), QSize(120, 22)));

@@ -84,6 +84,7 @@ void FindPage::buildSearchRow()
     categoryCaption->setGeometry(8, 12, 64, 20);
     categoryBox_->setObjectName(QStringLiteral("组合框4"));
     categoryBox_->setEditable(true);
+    categoryBox_->setInsertPolicy(QComboBox::NoInsert);  // typed categories stay out of the list
     categoryBox_->addItems({QStringLiteral("好友"), QStringLiteral("同学"), QStringLiteral("亲友"),
                             QStringLiteral("工作"), QStringLiteral("全部")});
     categoryBox_->setEditText(QString());
