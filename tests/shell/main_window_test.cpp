@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -166,7 +167,8 @@ private Q_SLOTS:
         database.makeCurrent(account);
         database.modifyRecord({QStringLiteral("pop.user"), QStringLiteral("pop-pass")});
         for (const QString &mailFile : {messageFilePath(context), attachmentFilePath(context)}) {
-            QVERIFY(RecordDatabase::create(mailFile, QString(), {{QStringLiteral("主题"), FieldType::Text}}));
+            if (!QFile::exists(mailFile + QStringLiteral(".edb")))
+                QVERIFY(RecordDatabase::create(mailFile, QString(), {{QStringLiteral("主题"), FieldType::Text}}));
             QVERIFY(database.open(mailFile, QString()));
         }
         const QString contacts = context.dataPath(QStringLiteral("friend"));

@@ -89,18 +89,9 @@ QString RecordingLauncher::findExecutable(const QStringList &names)
 
 namespace {
 
-bool ensureRecordFile(RecordDatabase &database, const QString &path, const QList<FieldSpec> &fields,
-                      int emptyRecords)
+bool ensureRecordFile(const QString &path, const QList<FieldSpec> &fields)
 {
-    if (QFile::exists(path + QStringLiteral(".edb")))
-        return true;
-    if (!RecordDatabase::create(path, QString(), fields) || !database.open(path, QString()))
-        return false;
-    database.makeCurrent(path);
-    for (int i = 0; i < emptyRecords; ++i)
-        database.addRecord({});
-    database.close(path);
-    return true;
+    return QFile::exists(path + QStringLiteral(".edb")) || RecordDatabase::create(path, QString(), fields);
 }
 
 }  // namespace
@@ -110,20 +101,25 @@ bool ShellFixture::prepareUserFiles(int contacts)
     RecordDatabase &database = context.database;
     const QList<FieldSpec> texts = {{QStringLiteral("姓名"), FieldType::Text}, {QStringLiteral("类别"), FieldType::Text}};
     const QList<FieldSpec> account = {{QStringLiteral("用户名"), FieldType::Text}, {QStringLiteral("密码"), FieldType::Text}};
-    if (!QDir().mkpath(program.dir() + QStringLiteral("/data"))
-        || !ensureRecordFile(database, context.dataPath(QStringLiteral("friend")), texts, 0)
-        || !ensureRecordFile(database, context.dataPath(QStringLiteral("friend0")), texts, 0)
-        || !ensureRecordFile(database, context.dataPath(QStringLiteral("my")), account, 1))
-        return false;
     const QString friends = context.dataPath(QStringLiteral("friend"));
-    if (!database.open(friends, QString()))
+    const QString categoryView = context.dataPath(QStringLiteral("friend0"));
+    const QString receiveAccount = context.dataPath(QStringLiteral("my"));
+    if (!QDir().mkpath(program.dir() + QStringLiteral("/data")) || !ensureRecordFile(friends, texts)
+        || !ensureRecordFile(categoryView, texts) || !ensureRecordFile(receiveAccount, account))
         return false;
-    database.makeCurrent(friends);
-    bool added = true;
-    for (int i = 0; i < contacts; ++i)
-        added = database.addRecord({}) && added;
+    // Whatever the shipped files hold, start from known contents.
+    bool filled = true;
+    for (const QString &path : {friends, categoryView, receiveAccount}) {
+        if (!database.open(path, QString()))
+            return false;
+        database.makeCurrent(path);
+        database.removeAll();
+        const int records = path == friends ? contacts : path == receiveAccount ? 1 : 0;
+        for (int i = 0; i < records; ++i)
+            filled = database.addRecord({}) && filled;
+    }
     database.closeAll();
-    return added;
+    return filled;
 }
 
 ShellFixture::ShellFixture()

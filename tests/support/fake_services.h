@@ -97,9 +97,9 @@ public:
 struct ShellFixture {
     ShellFixture();
     // Makes sure the contact file, the category view and the receive
-    // account file (one record of two texts) exist, keyed with the empty
-    // password, and adds `contacts` empty records to the contact file.
-    // The database is left with no file open.
+    // account file exist, keyed with the empty password, and fills them
+    // afresh: `contacts` empty records, none, and one record of two empty
+    // texts. The database is left with no file open.
     bool prepareUserFiles(int contacts);
 
     ScratchProgram program;
