@@ -27,8 +27,8 @@ class RecordFile;
 // path + ".edb". Every record operation acts on the current file; with no
 // current file, reads give empty values and writes do nothing. Every write
 // is one durable transaction: a crash leaves the file as before or after it.
-// Keys derived from a password are remembered for the run, so reopening a
-// keyed file is cheap after its first opening.
+// Keys derived from a password and the records of closed files are kept for
+// the run, so reopening a file is cheap after its first opening.
 class RecordDatabase {
 public:
     RecordDatabase();
@@ -53,6 +53,8 @@ public:
 
     // Cursor over the current file. Record numbers are 1-based positions in
     // the order of adding; 0 stands before the first, count + 1 after the last.
+    // Moves stop at those two places. An empty file stands at 1, which is
+    // after its last record; it is also before its first.
     int recordCount() const;
     int recordNumber() const;
     void goFirst();
@@ -90,9 +92,10 @@ public:
     // stops on the first for which condition() is true. Not found leaves the
     // cursor after the last record.
     bool find(const std::function<bool()> &condition);
-    // Appends every record of the current file for which condition() is true
-    // to the file at targetPath (opened with the current file's password when
-    // not open). The copies remember the record they came from (originKey).
+    // Appends every record of the current file (first to last, whatever the
+    // position) for which condition() is true to the file at targetPath
+    // (opened with the current file's password when not open), in one
+    // transaction. The copies remember the record they came from (originKey).
     // The current file and its position stay as they were.
     void copyMatching(const QString &targetPath, const std::function<bool()> &condition);
 
@@ -101,7 +104,9 @@ public:
     qint64 recordKey() const;
     qint64 originKey() const;
 
-    // Re-keys the current file; an empty password makes it plain.
+    // Re-keys the current file; an empty password makes it plain. The file
+    // is rewritten beside itself and renamed into place, so a crash leaves
+    // it keyed with the old or with the new password.
     void setPassword(const QString &newPassword);
     QString password() const;
     // Full disk name of the current file (path + ".edb").
