@@ -2,6 +2,7 @@
 
 #include "contacts/contact_editing.h"
 #include "contacts/contact_record.h"
+#include "platform/text/text_to_number.h"
 #include "platform/widgets/picture_box.h"
 #include "shell/menu_dispatch.h"
 #include "shell/shell_frame.h"
@@ -125,10 +126,10 @@ Contact AddPage::formContact() const
     contact.name = name_->text();
     contact.netName = netName_->text();
     contact.male = sex_->currentIndex() == 0;
-    contact.postcode = numberFromText(postcode_->text());
+    contact.postcode = textToNumber(postcode_->text());
     contact.phone = phone_->text();
     contact.employer = employer_->text();
-    contact.qq = numberFromText(qq_->text());
+    contact.qq = textToNumber(qq_->text());
     contact.born = born_->text();
     contact.email = email_->text();
     contact.homepage = homepage_->text();

@@ -43,13 +43,6 @@ QVariantList contactValues(const Contact &contact)
             contact.notes,    contact.photo,   contact.homeAddress, contact.category};
 }
 
-double numberFromText(const QString &text)
-{
-    bool ok = false;
-    const double number = text.trimmed().toDouble(&ok);
-    return ok ? number : 0;
-}
-
 QString withoutSpaces(const QString &text)
 {
     QString result = text;

@@ -56,9 +56,6 @@ Contact readCurrentContact(const RecordDatabase &database);
 // The fourteen values in field order, ready for addRecord or modifyRecord.
 QVariantList contactValues(const Contact &contact);
 
-// The numeric value of typed digits; text that is not a number gives 0.
-double numberFromText(const QString &text);
-
 // The text with every space removed (names are stored and compared so).
 QString withoutSpaces(const QString &text);
 
