@@ -1,9 +1,12 @@
 // Responsiveness of the address book with 10,000 contacts: the list search
 // into the result list, the slowest name-search step (no match, every
-// contact compared) and one step of the photo viewer.
+// contact compared), one step of the photo viewer and filling the contact
+// grid.
+#include "contacts/contact_printing.h"
 #include "contacts/contact_record.h"
 #include "contacts/contact_search.h"
 #include "contacts/photo_viewer.h"
+#include "platform/widgets/grid.h"
 #include "platform/widgets/report_list.h"
 #include "shell/app_context.h"
 #include "shell/shell_frame.h"
@@ -147,6 +150,16 @@ void BM_PhotoViewerStep(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PhotoViewerStep)->Unit(benchmark::kMillisecond);
+
+void BM_FillContactGrid(benchmark::State &state)
+{
+    AddressBook &book = addressBook();
+    qm::GridDataSource source;
+    for (auto _ : state)
+        qm::fillContactGrid(book.context, source);
+    state.counters["rows"] = source.rowCount();
+}
+BENCHMARK(BM_FillContactGrid)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
