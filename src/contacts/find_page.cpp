@@ -124,7 +124,7 @@ void FindPage::buildButtonRow()
     deleteButton_->hide();
 
     connect(notesButton_, &QPushButton::clicked, this, [this] {
-        NoteViewer viewer(context_, frame_.frameWindow());
+        NoteViewer viewer(context_, shownNotes_, frame_.frameWindow());
         viewer.exec();
     });
     connect(modifyButton_, &QPushButton::clicked, this, [this] { modifyContacts(context_, frame_); });
@@ -184,6 +184,7 @@ void FindPage::showContact(const Contact &contact)
     emailLabel_->setText(contact.email);
     homepageLabel_->setText(contact.homepage);
     photo_->setPictureBytes(contact.photo);
+    shownNotes_ = contact.notes;
 }
 
 void FindPage::showNoContact()
@@ -192,6 +193,7 @@ void FindPage::showNoContact()
                           postcodeLabel_, netNameLabel_, qqLabel_, emailLabel_, homepageLabel_})
         label->clear();
     photo_->clearPicture();
+    shownNotes_.clear();
 }
 
 }  // namespace qm

@@ -70,6 +70,7 @@ private:
     QLabel *qqLabel_ = nullptr;
     QLabel *emailLabel_ = nullptr;
     QLabel *homepageLabel_ = nullptr;
+    QString shownNotes_;  // 备注 of the contact shown, for the note viewer
     PictureBox *photo_;
     ReportList *searchResults_;
     GridDataSource *cardSource_;

@@ -1,13 +1,12 @@
 #include "contacts/note_viewer.h"
 
-#include "contacts/contact_record.h"
 #include "shell/app_context.h"
 
 #include <QPlainTextEdit>
 
 namespace qm {
 
-NoteViewer::NoteViewer(AppContext &context, QWidget *parent) : QDialog(parent), notes_(new QPlainTextEdit(this))
+NoteViewer::NoteViewer(AppContext &context, const QString &shownNotes, QWidget *parent) : QDialog(parent), notes_(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("备注查看窗口"));
     setWindowTitle(QStringLiteral("备注查看"));
@@ -16,9 +15,8 @@ NoteViewer::NoteViewer(AppContext &context, QWidget *parent) : QDialog(parent), 
     notes_->setGeometry(0, 0, 568, 392);
     notes_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    notes_->clear();
     context.database.goTo(context.currentContactNumber);
-    notes_->setPlainText(context.database.field(contactField::notes()).toString());
+    notes_->setPlainText(shownNotes);
 }
 
 }  // namespace qm

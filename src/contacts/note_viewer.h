@@ -8,13 +8,14 @@ namespace qm {
 
 struct AppContext;
 
-// The note viewer "备注查看": goes to the contact last shown (the current
-// contact number in the current record file) and shows its 备注. The text
-// may be edited but is never written back.
+// The note viewer "备注查看": goes to the record numbered as the contact
+// last shown (the current contact number) in the current record file and
+// shows the 备注 of the contact last shown, also when another category has
+// been chosen since. The text may be edited but is never written back.
 class NoteViewer : public QDialog {
     Q_OBJECT
 public:
-    NoteViewer(AppContext &context, QWidget *parent = nullptr);
+    NoteViewer(AppContext &context, const QString &shownNotes, QWidget *parent = nullptr);
 
 private:
     QPlainTextEdit *notes_;

@@ -341,6 +341,20 @@ private Q_SLOTS:
                  QStringLiteral("爱好：围棋\n会计"));
     }
 
+    void noteViewerAfterAnotherCategory()
+    {
+        showAllAndStepTo(2);
+        app->chooseCategory(QStringLiteral("同学"));
+        QString notes;
+        ContactWindow::whenModalOpens([&](QWidget *viewer) {
+            notes = viewer->findChild<QPlainTextEdit *>(QStringLiteral("备注编辑框"))->toPlainText();
+            viewer->close();
+        });
+        app->clickButton("按钮1");
+        QCOMPARE(notes, QStringLiteral("喜欢爬山"));
+        QCOMPARE(app->context.database.recordNumber(), 2);
+    }
+
 private:
     QLineEdit *edit(const char *name) const { return app->child<QLineEdit>(name); }
 
