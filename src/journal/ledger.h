@@ -45,8 +45,9 @@ public:
     // carry-over file (nothing when it is within 1e-7 of zero) and empties
     // the months. All or nothing: when any write fails, the months already
     // emptied get their records back, the carry-over record is taken out
-    // again, and the result is false. A month file that cannot be opened is
-    // neither counted nor emptied.
+    // again, and the result is false (only a failure of these restoring
+    // writes too, or the program being killed midway, leaves a part done).
+    // A month file that cannot be opened is neither counted nor emptied.
     bool carryOver();
 
     // Empties the carry-over file; false when it cannot be written.

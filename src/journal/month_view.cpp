@@ -4,6 +4,7 @@
 #include "platform/widgets/grid.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace qm {
 
