@@ -276,6 +276,21 @@ private Q_SLOTS:
         QCOMPARE(app->context.database.recordNumber(), 1);
     }
 
+    void photoChangedAloneInACategoryReachesTheContactFile()
+    {
+        app->selectTab(MainWindow::FindTab);
+        app->chooseCategory(QStringLiteral("同学"));
+        const QByteArray photo = pictureBytes(Qt::yellow);
+        app->fixture->files.answers.enqueue(writeFile(QStringLiteral("photo.png"), photo));
+        ContactWindow::whenModalOpens([](QWidget *editor) {
+            editor->findChild<QTableWidget *>(QStringLiteral("记录表"))->setCurrentCell(0, 11);
+            QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("读入字节集")), Qt::LeftButton);
+            editor->close();
+        });
+        app->clickMenuItem(0, 3);
+        QCOMPARE(storedContacts(app->context.database, app->context.dataPath("friend"))[0].photo, photo);
+    }
+
     void deleteInTheEditorReachesTheContactFile()
     {
         app->selectTab(MainWindow::FindTab);
