@@ -7,6 +7,8 @@
 
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace qm {
 
@@ -20,14 +22,35 @@ constexpr int bottomMargin = 33;
 constexpr int previousFromBottom = 250;
 constexpr int nextFromBottom = 150;
 
+// A button too narrow for its caption across: the characters stand one
+// below the other.
+class UprightCaptionButton : public QPushButton {
+public:
+    UprightCaptionButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        painter.drawControl(QStyle::CE_PushButton, option);
+        QStringList characters;
+        for (const QChar character : text())
+            characters.append(character);
+        painter.drawText(rect(), Qt::AlignCenter, characters.join(QLatin1Char('\n')));
+    }
+};
+
 }  // namespace
 
 PhotoViewer::PhotoViewer(AppContext &context, QWidget *parent)
     : QDialog(parent),
       context_(context),
       picture_(new PictureBox(this)),
-      previousButton_(new QPushButton(QStringLiteral("上一幅"), this)),
-      nextButton_(new QPushButton(QStringLiteral("下一幅"), this))
+      previousButton_(new UprightCaptionButton(QStringLiteral("上一幅"), this)),
+      nextButton_(new UprightCaptionButton(QStringLiteral("下一幅"), this))
 {
     setObjectName(QStringLiteral("图片放大"));
     setSizeGripEnabled(true);
