@@ -3,8 +3,10 @@
 
 Usage: make_pinyin_table.py UNIHAN_READINGS(.txt or .txt.bz2) CORRECTIONS OUTPUT
 
-Each character gets the set of its toned readings from four Unihan fields,
-plus the readings of the corrections file. The output is a C++ fragment with
+Each character gets the set of its toned readings from the modern fields
+(kMandarin, kXHC1983, kTGHZ2013); the historical kHanyuPinyin, full of archaic
+readings (王 yù), only serves characters the modern ones leave without a
+reading. The readings of the corrections file are added last. The output is a C++ fragment with
 the characters in ascending order, where each character's readings start in
 the reading list, and that list: each distinct toned reading (NFC, with tone
 marks) numbered in alphabetical order.
@@ -13,7 +15,8 @@ import bz2
 import sys
 import unicodedata
 
-SOURCE_FIELDS = {"kMandarin", "kHanyuPinyin", "kXHC1983", "kTGHZ2013"}
+MODERN_FIELDS = {"kMandarin", "kXHC1983", "kTGHZ2013"}
+FALLBACK_FIELD = "kHanyuPinyin"
 TONE_MARKS = {"\u0304", "\u0301", "\u030c", "\u0300"}
 OTHER_MARKS = {"\u0308", "\u0302"}  # ü and ê
 
@@ -37,19 +40,23 @@ def field_readings(value):
 
 
 def read_unihan(path, table):
+    fallback = {}
     opener = bz2.open if path.endswith(".bz2") else open
     with opener(path, "rt", encoding="utf-8") as lines:
         for line in lines:
             if not line.startswith("U+"):
                 continue
             code, field, value = line.rstrip("\n").split("\t", 2)
-            if field not in SOURCE_FIELDS:
+            if field not in MODERN_FIELDS and field != FALLBACK_FIELD:
                 continue
+            target = table if field in MODERN_FIELDS else fallback
             character = int(code[2:], 16)
             for reading in field_readings(value):
                 if not is_syllable(reading):
                     fail(f"{code} {field}: unexpected reading {reading!r}")
-                table.setdefault(character, set()).add(reading)
+                target.setdefault(character, set()).add(reading)
+    for character, readings in fallback.items():
+        table.setdefault(character, readings)
 
 
 def read_corrections(path, table):

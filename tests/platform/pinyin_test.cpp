@@ -23,6 +23,8 @@ void PinyinTest::soundsLikePrefix_data()
     QTest::newRow("homophones throughout") << QStringLiteral("张三") << QStringLiteral("章叁") << true;
     QTest::newRow("other tone") << QStringLiteral("王五") << QStringLiteral("汪") << false;
     QTest::newRow("other tone, reversed") << QStringLiteral("汪洋") << QStringLiteral("王") << false;
+    // 王 has an archaic reading yù in the historical dictionary; 尉 is yù too.
+    QTest::newRow("archaic reading ignored") << QStringLiteral("尉迟恭") << QStringLiteral("王") << false;
     QTest::newRow("given name alone") << QStringLiteral("张三") << QStringLiteral("三") << false;
     QTest::newRow("search longer than name") << QStringLiteral("张三") << QStringLiteral("张三丰") << false;
     QTest::newRow("other syllable") << QStringLiteral("李四") << QStringLiteral("张") << false;
