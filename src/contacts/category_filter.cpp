@@ -11,10 +11,27 @@
 
 namespace qm {
 
+namespace {
+
+// A second filter in one tab visit must not add to the first one's copies:
+// the view holds exactly the chosen category.
+void emptyCategoryView(AppContext &context)
+{
+    RecordDatabase &database = context.database;
+    const QString view = categoryViewPath(context);
+    if (!database.open(view, context.loginPassword))
+        return;
+    database.makeCurrent(view);
+    database.removeAll();
+}
+
+}  // namespace
+
 void filterByCategory(AppContext &context, const QString &category)
 {
     RecordDatabase &database = context.database;
     database.closeAll();
+    emptyCategoryView(context);
     const QString contacts = contactFilePath(context);
     if (database.open(contacts, context.loginPassword))
         database.makeCurrent(contacts);

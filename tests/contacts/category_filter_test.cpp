@@ -76,6 +76,15 @@ private Q_SLOTS:
         QCOMPARE(app->storedNames("friend0"), names);
     }
 
+    void secondChoiceReplacesTheFirst()
+    {
+        app->chooseCategory(QStringLiteral("同学"));
+        app->chooseCategory(QStringLiteral("好友"));
+        QCOMPARE(app->storedNames("friend0"), QStringList{QStringLiteral("赵六")});
+        app->chooseCategory(QStringLiteral("同学"));
+        QCOMPARE(app->storedNames("friend0"), (QStringList{QStringLiteral("张三"), QStringLiteral("钱七")}));
+    }
+
     void tabChangeEmptiesTheView()
     {
         app->chooseCategory(QStringLiteral("同学"));
