@@ -78,10 +78,10 @@ bool createMissingUserFiles(const QString &dataFolder, const QString &loginPassw
         const QString path = dataFolder + QLatin1Char('/') + file.name;
         if (QFile::exists(path + QStringLiteral(".edb")))
             continue;
-        if (createUserFile(path, file, file.keyed ? loginPassword : QString()))
-            created->append(file.name);
-        else
+        if (!createUserFile(path, file, file.keyed ? loginPassword : QString()))
             allMade = false;
+        else if (created)
+            created->append(file.name);
     }
     return allMade;
 }
