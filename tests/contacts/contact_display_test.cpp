@@ -8,26 +8,6 @@ using namespace qm::test;
 
 namespace {
 
-Contact fullContact()
-{
-    Contact contact;
-    contact.name = QStringLiteral("张三");
-    contact.netName = QStringLiteral("小张 ");
-    contact.male = true;
-    contact.postcode = 100080;
-    contact.phone = QStringLiteral("010-62345678");
-    contact.employer = QStringLiteral("北京大学");
-    contact.qq = 123456789012;
-    contact.born = QStringLiteral("1980年5月");
-    contact.email = QStringLiteral("zhang@example.cn");
-    contact.homepage = QStringLiteral("zhang.example.cn");
-    contact.notes = QStringLiteral("爱好：围棋");
-    contact.photo = pictureBytes(Qt::red);
-    contact.homeAddress = QStringLiteral("海淀区 1 号");
-    contact.category = QStringLiteral("同学");
-    return contact;
-}
-
 Contact womanWithoutPhoto()
 {
     Contact contact = contactNamed(QStringLiteral("李四"), QStringLiteral("好友"));

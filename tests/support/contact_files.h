@@ -16,6 +16,10 @@ bool prepareContactFiles(ShellFixture &fixture, const QList<Contact> &contacts);
 // A contact with a name and a category, every other field empty.
 Contact contactNamed(const QString &name, const QString &category = {});
 
+// A contact with every field filled (a photo, numbers, a trailing space in
+// its net name), in the category "同学".
+Contact fullContact();
+
 // The contacts stored in a record file, in order.
 QList<Contact> storedContacts(RecordDatabase &database, const QString &path);
 
