@@ -24,20 +24,9 @@ namespace qm {
 
 namespace {
 
-TransparentLabel *caption(const QString &text, const QRect &geometry, QWidget *parent)
-{
-    auto *label = new TransparentLabel(parent);
-    label->setText(text);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::ink().name()));
-    label->setGeometry(geometry);
-    return label;
-}
-
 void notify(AppContext &context, QWidget *parent, const QString &text)
 {
-    MessageRequest notice;
-    notice.text = text;
-    context.services.messages->show(parent, notice);
+    context.services.messages->show(parent, MessageRequest::notice(text));
 }
 
 }  // namespace
@@ -74,7 +63,7 @@ DiaryEditor::DiaryEditor(AppContext &context, ShellFrame &frame)
 
 void DiaryEditor::buildControls()
 {
-    caption(QStringLiteral("标题："), {84, 34, 40, 20}, this);
+    placeCaption(QStringLiteral("标题："), {84, 34, 40, 20}, this);
     titleEdit_->setObjectName(QStringLiteral("标题编辑框"));
     titleEdit_->setGeometry(124, 34, 505, 20);
 
@@ -82,7 +71,7 @@ void DiaryEditor::buildControls()
     textEdit_->setGeometry(124, 62, 504, 340);
     textEdit_->setAcceptRichText(false);
 
-    caption(QStringLiteral("日记日期："), {124, 414, 64, 24}, this);
+    placeCaption(QStringLiteral("日记日期："), {124, 414, 64, 24}, this);
     dayBox_->setObjectName(QStringLiteral("日记日期框1"));
     dayBox_->setGeometry(190, 414, 130, 24);
     dayBox_->setCalendarPopup(true);
@@ -95,7 +84,7 @@ void DiaryEditor::buildControls()
     saveButton_->setGeometry(544, 414, 84, 24);
     connect(saveButton_, &QPushButton::clicked, this, &DiaryEditor::save);
 
-    caption(QStringLiteral("天天快乐、日日平安"), {124, 448, 200, 20}, this);
+    placeCaption(QStringLiteral("天天快乐、日日平安"), {124, 448, 200, 20}, this);
 
     closeButton_->setObjectName(QStringLiteral("图形按钮1"));
     closeButton_->setGeometry(620, 4, 23, 25);

@@ -109,9 +109,7 @@ void DiaryPage::showChosen(int row)
 
 void DiaryPage::askToChooseEntry()
 {
-    MessageRequest notice;
-    notice.text = QStringLiteral("请选择日记标题");
-    context_.services.messages->show(frame_.frameWindow(), notice);
+    context_.services.messages->show(frame_.frameWindow(), MessageRequest::notice(QStringLiteral("请选择日记标题")));
 }
 
 void DiaryPage::deleteChosen()

@@ -4,7 +4,6 @@
 #include "journal/ledger_files.h"
 #include "platform/text/text_to_number.h"
 #include "platform/widgets/graphic_button.h"
-#include "platform/widgets/theme.h"
 #include "platform/widgets/transparent_label.h"
 #include "shell/app_context.h"
 #include "shell/calculator.h"
@@ -20,15 +19,6 @@ namespace qm {
 
 namespace {
 
-TransparentLabel *caption(const QString &text, const QRect &geometry, QWidget *parent)
-{
-    auto *label = new TransparentLabel(parent);
-    label->setText(text);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::ink().name()));
-    label->setGeometry(geometry);
-    return label;
-}
-
 // The month whose decimal text ("1" .. "12") equals text, else 0.
 int monthOfText(const QString &text)
 {
@@ -37,14 +27,6 @@ int monthOfText(const QString &text)
             return month;
     }
     return 0;
-}
-
-// A notice with OK only, no icon and the default caption.
-MessageRequest notice(const QString &text)
-{
-    MessageRequest request;
-    request.text = text;
-    return request;
 }
 
 }  // namespace
@@ -72,7 +54,7 @@ JournalEntryWindow::JournalEntryWindow(AppContext &context, QWidget *parent)
 
 void JournalEntryWindow::buildControls()
 {
-    caption(QStringLiteral("必须点击或选择时间"), {14, 26, 118, 22}, this);
+    placeCaption(QStringLiteral("必须点击或选择时间"), {14, 26, 118, 22}, this);
     dateBox_->setObjectName(QStringLiteral("收支日期框"));
     dateBox_->setGeometry(134, 26, 136, 22);
     dateBox_->setCalendarPopup(true);
@@ -88,14 +70,14 @@ void JournalEntryWindow::buildControls()
         part->installEventFilter(this);
     }
 
-    caption(QStringLiteral("本日收入"), {14, 54, 54, 22}, this);
+    placeCaption(QStringLiteral("本日收入"), {14, 54, 54, 22}, this);
     incomeEdit_->setObjectName(QStringLiteral("收入编辑框"));
     incomeEdit_->setGeometry(68, 54, 66, 22);
-    caption(QStringLiteral("本日支出"), {146, 54, 54, 22}, this);
+    placeCaption(QStringLiteral("本日支出"), {146, 54, 54, 22}, this);
     expenseEdit_->setObjectName(QStringLiteral("支出编辑框"));
     expenseEdit_->setGeometry(200, 54, 70, 22);
 
-    caption(QStringLiteral("摘　要："), {14, 80, 48, 22}, this);
+    placeCaption(QStringLiteral("摘　要："), {14, 80, 48, 22}, this);
     descriptionEdit_->setObjectName(QStringLiteral("摘要编辑框"));
     descriptionEdit_->setGeometry(62, 80, 213, 95);
 
@@ -134,7 +116,7 @@ void JournalEntryWindow::storeBooking()
 {
     const QString description = descriptionEdit_->toPlainText();
     if (description.isEmpty()) {
-        context_.services.messages->show(this, notice(QStringLiteral("请输入数据")));
+        context_.services.messages->show(this, MessageRequest::notice(QStringLiteral("请输入数据")));
         return;
     }
     // Without a date taken nothing is stored; the caption beside the date
@@ -144,7 +126,7 @@ void JournalEntryWindow::storeBooking()
                               textToNumber(expenseEdit_->text())};
         RecordLedgerFiles files(context_);
         const bool stored = Ledger(files).addBooking(month, booking);
-        context_.services.messages->show(this, notice(stored ? QStringLiteral("保存成功！") : QStringLiteral("保存失败！")));
+        context_.services.messages->show(this, MessageRequest::notice(stored ? QStringLiteral("保存成功！") : QStringLiteral("保存失败！")));
     }
     descriptionEdit_->clear();
     incomeEdit_->clear();

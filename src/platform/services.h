@@ -25,6 +25,14 @@ struct MessageRequest {
     QString caption;  // empty: the program's default caption
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
+
+    // A notice: OK only, no icon, the default caption.
+    static MessageRequest notice(const QString &text)
+    {
+        MessageRequest request;
+        request.text = text;
+        return request;
+    }
 };
 
 class MessageService {

@@ -12,4 +12,7 @@ public:
     explicit TransparentLabel(QWidget *parent = nullptr);
 };
 
+// A fixed caption in the theme's ink colour at geometry on parent.
+TransparentLabel *placeCaption(const QString &text, const QRect &geometry, QWidget *parent);
+
 }  // namespace qm
