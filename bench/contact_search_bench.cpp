@@ -11,7 +11,6 @@
 #include "shell/app_context.h"
 #include "shell/shell_frame.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
@@ -162,13 +161,3 @@ void BM_FillContactGrid(benchmark::State &state)
 BENCHMARK(BM_FillContactGrid)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,7 +3,6 @@
 #include "platform/record_database.h"
 #include "platform/widgets/grid.h"
 
-#include <QApplication>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -92,14 +91,3 @@ void BM_PaintScreenAtEnd(benchmark::State &state)
 BENCHMARK(BM_PaintScreenAtEnd)->Arg(80)->Arg(150)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -8,7 +8,6 @@
 #include "shell/app_context.h"
 #include "shell/user_files.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -93,13 +92,3 @@ void BM_CumulativeQuery12x1000Bookings50CarryOvers(benchmark::State &state)
 BENCHMARK(BM_CumulativeQuery12x1000Bookings50CarryOvers)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
