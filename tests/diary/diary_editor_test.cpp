@@ -5,6 +5,7 @@
 #include "platform/widgets/select_menu.h"
 #include "shell/main_window.h"
 #include "shell/shell_files.h"
+#include "support/controls.h"
 #include "support/diary_file.h"
 #include "texttools/print_format.h"
 
@@ -333,10 +334,7 @@ private:
     template <typename T>
     T *child(const char *name) const
     {
-        T *found = editor->findChild<T *>(QString::fromUtf8(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return qm::test::control<T>(editor, name);
     }
     QLineEdit *title() const { return child<QLineEdit>("标题编辑框"); }
     RichEditBox *text() const { return child<RichEditBox>("超级编辑框1"); }

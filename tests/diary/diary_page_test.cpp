@@ -1,6 +1,7 @@
 #include "platform/widgets/report_list.h"
 #include "platform/widgets/select_menu.h"
 #include "shell/main_window.h"
+#include "support/controls.h"
 #include "support/diary_file.h"
 #include "texttools/print_format.h"
 
@@ -201,10 +202,7 @@ private:
     template <typename T>
     T *child(const char *name) const
     {
-        T *found = window->findChild<T *>(QString::fromUtf8(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return qm::test::control<T>(window, name);
     }
     SelectMenu *menu() const { return child<SelectMenu>("选择菜单"); }
     ReportList *list() const { return child<ReportList>("日记超级列表框"); }

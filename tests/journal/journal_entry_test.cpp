@@ -1,5 +1,6 @@
 #include "journal/journal_entry_window.h"
 #include "journal/journal_files.h"
+#include "support/controls.h"
 #include "support/fake_services.h"
 
 #include <QApplication>
@@ -170,10 +171,7 @@ private:
     template <typename T>
     T *child(const char *name) const
     {
-        T *found = window->findChild<T *>(QString::fromUtf8(name));
-        if (!found)
-            qFatal("missing control %s", name);
-        return found;
+        return qm::test::control<T>(window, name);
     }
     AppContext &context() { return fixture->context; }
 

@@ -7,6 +7,7 @@
 #include "platform/widgets/select_menu.h"
 #include "shell/main_window.h"
 #include "shell/welcome_marquee.h"
+#include "support/controls.h"
 #include "support/fake_services.h"
 
 #include <QApplication>
@@ -381,10 +382,7 @@ private:
     template <typename T>
     T *child(const char *name) const
     {
-        T *found = window->findChild<T *>(QString::fromUtf8(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return qm::test::control<T>(window, name);
     }
     QLabel *label(const char *name) const { return child<QLabel>(name); }
 
