@@ -1,0 +1,16 @@
+#pragma once
+
+#include <curl/curl.h>
+
+namespace qm {
+
+// The name of the environment variable that may point every mail connection
+// at a certificate bundle of its own (tests use it for their own authority).
+inline constexpr char kCertificateBundleVariable[] = "QUILLMERE_CA_FILE";
+
+// Sets the certificate checks of one curl handle: the server's certificate
+// and host name are always verified, against the bundle the variable names
+// when it is set and not empty, else against the system's CA store.
+void applyCertificatePolicy(CURL *handle);
+
+}  // namespace qm
