@@ -7,6 +7,7 @@
 #include "diary/diary_page.h"
 #include "journal/journal_page.h"
 #include "mail/mail_page.h"
+#include "names/calendar_window.h"
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/select_menu.h"
@@ -188,6 +189,7 @@ void MainWindow::buildTabs()
 
 void MainWindow::bindShellCommands()
 {
+    menuCommands_.bind(6, 1, [this] { (new CalendarWindow(context_, this))->show(); });
     menuCommands_.bind(6, 2, [this] { openClockWindow(); });
     menuCommands_.bind(6, 3, [this] { playMusic(); });
 }
