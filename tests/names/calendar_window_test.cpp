@@ -61,14 +61,14 @@ private Q_SLOTS:
         QCOMPARE(cells[0].date, QDate(2024, 1, 28));
         QCOMPARE(cells[41].date, QDate(2024, 3, 9));
         auto cellOf = [&](const QDate &date) { return cells[QDate(2024, 1, 28).daysTo(date)]; };
-        QCOMPARE(cellOf(QDate(2024, 2, 4)).lunarText, QStringLiteral("立春"));
-        QVERIFY(cellOf(QDate(2024, 2, 4)).isTerm);
-        QCOMPARE(cellOf(QDate(2024, 2, 9)).lunarText, QStringLiteral("三十"));
-        QCOMPARE(cellOf(QDate(2024, 2, 10)).lunarText, QStringLiteral("正月"));
-        QVERIFY(cellOf(QDate(2024, 2, 10)).isMonthStart);
-        QCOMPARE(cellOf(QDate(2024, 2, 11)).lunarText, QStringLiteral("初二"));
-        QCOMPARE(cellOf(QDate(2024, 2, 19)).lunarText, QStringLiteral("雨水"));
-        QCOMPARE(cellOf(QDate(2024, 2, 20)).lunarText, QStringLiteral("十一"));
+        QCOMPARE(cellOf(QDate(2024, 2, 4)).caption.text, QStringLiteral("立春"));
+        QVERIFY(cellOf(QDate(2024, 2, 4)).caption.isTerm);
+        QCOMPARE(cellOf(QDate(2024, 2, 9)).caption.text, QStringLiteral("三十"));
+        QCOMPARE(cellOf(QDate(2024, 2, 10)).caption.text, QStringLiteral("正月"));
+        QVERIFY(cellOf(QDate(2024, 2, 10)).caption.isMonthStart);
+        QCOMPARE(cellOf(QDate(2024, 2, 11)).caption.text, QStringLiteral("初二"));
+        QCOMPARE(cellOf(QDate(2024, 2, 19)).caption.text, QStringLiteral("雨水"));
+        QCOMPARE(cellOf(QDate(2024, 2, 20)).caption.text, QStringLiteral("十一"));
     }
 
     void browsesByMonthAndYear()
@@ -85,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(calendar->date(), QDate(2023, 4, 10));
         // March 2023 holds the leap second month's first day.
         click("上一月");
-        QCOMPARE(calendar->cells()[QDate(2023, 2, 26).daysTo(QDate(2023, 3, 22))].lunarText, QStringLiteral("闰二月"));
+        QCOMPARE(calendar->cells()[QDate(2023, 2, 26).daysTo(QDate(2023, 3, 22))].caption.text, QStringLiteral("闰二月"));
         click("今天");
         QCOMPARE(calendar->date(), QDate(2024, 2, 10));
     }
@@ -125,7 +125,7 @@ private Q_SLOTS:
         calendar->setDate(QDate(2150, 6, 1));
         QCOMPARE(calendar->date(), QDate(2100, 12, 31));
         QVERIFY(!control<QToolButton>(calendar, "下一月")->isEnabled());
-        QCOMPARE(calendar->cells()[41].lunarText, QString());  // 2101 lies outside the table
+        QCOMPARE(calendar->cells()[41].caption.text, QString());  // 2101 lies outside the table
     }
 
 private:

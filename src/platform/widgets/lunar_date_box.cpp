@@ -30,13 +30,11 @@ protected:
         QFont font = painter->font();
         painter->setPen(ink);
         painter->drawText(rect.adjusted(0, 1, 0, -rect.height() / 2), Qt::AlignCenter, QString::number(date.day()));
-        const auto lunarDate = lunar::lunarDate(date);
-        const auto term = lunar::solarTermOn(date);
-        QString text = term ? lunar::termName(term->longitude) : lunarDate ? lunar::calendarDayName(*lunarDate) : QString();
+        const lunar::DayCaption caption = lunar::dayCaption(date);
         font.setPointSizeF(font.pointSizeF() * 0.75);
         painter->setFont(font);
-        painter->setPen(!shownMonth ? theme::paperEdge() : term ? theme::accent() : theme::inkSoft());
-        painter->drawText(rect.adjusted(0, rect.height() / 2, 0, -1), Qt::AlignCenter, text);
+        painter->setPen(!shownMonth ? theme::paperEdge() : caption.isTerm ? theme::accent() : theme::inkSoft());
+        painter->drawText(rect.adjusted(0, rect.height() / 2, 0, -1), Qt::AlignCenter, caption.text);
         painter->restore();
     }
 };

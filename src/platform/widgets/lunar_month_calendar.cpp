@@ -102,20 +102,8 @@ void LunarMonthCalendar::fillCells()
     const QDate first(year_, month_, 1);
     const QDate start = first.addDays(-(first.dayOfWeek() % 7));
     for (int i = 0; i < 42; ++i) {
-        Cell &cell = cells_[i];
-        cell.date = start.addDays(i);
-        cell.isTerm = false;
-        cell.isMonthStart = false;
-        cell.lunarText.clear();
-        if (const auto term = lunar::solarTermOn(cell.date)) {
-            cell.isTerm = true;
-            cell.lunarText = lunar::termName(term->longitude);
-        }
-        if (const auto lunarDate = lunar::lunarDate(cell.date)) {
-            cell.isMonthStart = lunarDate->day == 1;
-            if (!cell.isTerm)
-                cell.lunarText = lunar::calendarDayName(*lunarDate);
-        }
+        cells_[i].date = start.addDays(i);
+        cells_[i].caption = lunar::dayCaption(cells_[i].date);
     }
 }
 
@@ -216,8 +204,10 @@ void LunarMonthCalendar::paintEvent(QPaintEvent *)
         painter.drawText(box.adjusted(0, 1, 0, -box.height() / 2), Qt::AlignHCenter | Qt::AlignBottom,
                          QString::number(cell.date.day()));
         painter.setFont(lunarFont);
-        painter.setPen(!inMonth ? dim : cell.isTerm || cell.isMonthStart ? theme::accent() : theme::inkSoft());
-        painter.drawText(box.adjusted(0, box.height() / 2 + 1, 0, 0), Qt::AlignHCenter | Qt::AlignTop, cell.lunarText);
+        const bool marked = cell.caption.isTerm || cell.caption.isMonthStart;
+        painter.setPen(!inMonth ? dim : marked ? theme::accent() : theme::inkSoft());
+        painter.drawText(box.adjusted(0, box.height() / 2 + 1, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+                         cell.caption.text);
     }
 
     const QRect line(0, height() - descriptionHeight, width(), descriptionHeight);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/calendar/lunar_calendar.h"
+
 #include <QDate>
 #include <QString>
 #include <QWidget>
@@ -31,9 +33,7 @@ public:
     // What one cell of the grid shows.
     struct Cell {
         QDate date;
-        QString lunarText;   // day name, month name or solar term
-        bool isTerm = false;
-        bool isMonthStart = false;
+        lunar::DayCaption caption;
     };
     // The 6 × 7 cells of the shown month, Sunday first.
     const std::array<Cell, 42> &cells() const { return cells_; }
