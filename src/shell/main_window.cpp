@@ -16,6 +16,7 @@
 #include "shell/clock_window.h"
 #include "shell/date_texts.h"
 #include "shell/login.h"
+#include "shell/password_change_window.h"
 #include "shell/program_end.h"
 #include "shell/start_page.h"
 #include "shell/title_text.h"
@@ -190,6 +191,7 @@ void MainWindow::bindShellCommands()
 {
     menuCommands_.bind(6, 2, [this] { openClockWindow(); });
     menuCommands_.bind(6, 3, [this] { playMusic(); });
+    menuCommands_.bind(6, 4, [this] { (new PasswordChangeWindow(context_, this))->show(); });
 }
 
 TabViews MainWindow::tabViews() const
