@@ -7,6 +7,7 @@
 #include "diary/diary_page.h"
 #include "journal/journal_page.h"
 #include "mail/mail_page.h"
+#include "names/name_window.h"
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/select_menu.h"
@@ -190,6 +191,7 @@ void MainWindow::bindShellCommands()
 {
     menuCommands_.bind(6, 2, [this] { openClockWindow(); });
     menuCommands_.bind(6, 3, [this] { playMusic(); });
+    menuCommands_.bind(6, 5, [this] { (new NameWindow(context_, this))->show(); });
 }
 
 TabViews MainWindow::tabViews() const
