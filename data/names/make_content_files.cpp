@@ -7,7 +7,7 @@
 // A file is written only when its records differ from the wanted ones, into
 // a new file renamed into place. The stroke file is the one file the user
 // edits (through the record editor): it is replaced only while it still holds
-// exactly what this tool wrote last time (kept in LAST_STROKES); an edited
+// exactly what this tool wrote last time (a copy of its list is kept in LAST_STROKES); an edited
 // one is left as it is. A missing source gives a text file without records.
 #include "names/content_files.h"
 #include "platform/record_file.h"
@@ -91,14 +91,11 @@ std::optional<QList<QVariantList>> readStrokeList(const QString &path)
     return records;
 }
 
-bool saveStrokeRecords(const QString &path, const QList<QVariantList> &records)
+// Keeps a copy of the stroke list the stroke file was last written from.
+bool rememberStrokeList(const QString &strokeList, const QString &lastStrokes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    for (const QVariantList &record : records)
-        file.write((record[0].toString() + QLatin1Char('\t') + record[1].toString() + QLatin1Char('\n')).toUtf8());
-    return true;
+    QFile::remove(lastStrokes);
+    return QFile::copy(strokeList, lastStrokes);
 }
 
 bool layOutStrokeFile(const QString &folder, const QString &strokeList, const QString &lastStrokes)
@@ -113,7 +110,7 @@ bool layOutStrokeFile(const QString &folder, const QString &strokeList, const QS
     const QString disk = diskName(folder, QStringLiteral("xsi"));
     const auto stored = storedRecords(disk);
     if (stored && *stored == wanted)
-        return saveStrokeRecords(lastStrokes, wanted);
+        return rememberStrokeList(strokeList, lastStrokes);
     if (QFile::exists(disk)) {
         const auto written = readStrokeList(lastStrokes);
         if (!stored || !written || *stored != asStored(*written, fields)) {
@@ -126,7 +123,7 @@ bool layOutStrokeFile(const QString &folder, const QString &strokeList, const QS
         return false;
     }
     say(QStringLiteral("wrote %1 (%2 characters)").arg(disk).arg(wanted.size()));
-    return saveStrokeRecords(lastStrokes, wanted);
+    return rememberStrokeList(strokeList, lastStrokes);
 }
 
 bool layOutTextFile(const QString &folder, const QString &sources, const ContentLayout &layout)

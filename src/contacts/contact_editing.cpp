@@ -15,8 +15,7 @@ namespace {
 
 void showError(AppContext &context, ShellFrame &frame, const QString &text)
 {
-    context.services.messages->show(frame.frameWindow(),
-                                    {text, QStringLiteral("错误"), MessageIcon::Stop, MessageButtons::Ok});
+    context.services.messages->show(frame.frameWindow(), MessageRequest::error(text));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "diary/diary_editor.h"
 
 #include "diary/diary_store.h"
-#include "platform/text/gbk.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/label_button.h"
 #include "platform/widgets/rich_edit_box.h"
@@ -16,7 +15,6 @@
 
 #include <QCloseEvent>
 #include <QDateEdit>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -190,14 +188,7 @@ void DiaryEditor::returnToMainWindow()
 
 void DiaryEditor::openTextFile()
 {
-    const QString name = context_.services.files->openFile(this, QStringLiteral("打开文本"),
-                                                           QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
-    if (name.isEmpty())
-        return;
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    textEdit_->setPlainText(decodeUserText(file.readAll()));
+    textEdit_->openTextFile(*context_.services.files, QStringLiteral("打开文本"));
 }
 
 void DiaryEditor::openFontSettings()

@@ -19,23 +19,17 @@ void openContent(AppContext &context, const QString &name)
     context.database.makeCurrent(path);
 }
 
-// The text fields `fields` of the last record of the current file whose
-// field 1 equals the number key; empty texts when none.
-QStringList textsByNumber(RecordDatabase &database, int key, const QList<QVariant> &fields)
+// Goes to the last record of the current file whose field 1 equals the
+// number key; false when none does.
+bool goToNumber(RecordDatabase &database, int key)
 {
-    QStringList texts;
-    const bool found = lastMatchingRecord(database, [&] { return database.field(1).toDouble() == key; }) != 0;
-    for (const QVariant &field : fields) {
-        const QVariant value = field.typeId() == QMetaType::Int ? database.field(field.toInt())
-                                                               : database.field(field.toString());
-        texts << (found ? value.toString() : QString());
-    }
-    return texts;
+    return lastMatchingRecord(database, [&] { return database.field(1).toDouble() == key; }) != 0;
 }
 
-QString numberText(RecordDatabase &database, int key, const QVariant &field)
+// A text field of the last record keyed by number; empty when none is.
+QString textOfNumber(RecordDatabase &database, int key, const QString &field)
 {
-    return textsByNumber(database, key, {field}).first();
+    return goToNumber(database, key) ? database.field(field).toString() : QString();
 }
 
 }  // namespace
@@ -53,10 +47,13 @@ PersonalReport personalReport(AppContext &context, const QString &surname, const
     const int earthElement = elementOfDigit(earthDigit);
 
     openContent(context, QStringLiteral("renge"));
-    // The first element's texts are fields 2 and 3, read by position.
-    const QVariant successField = heavenElement == 1 ? QVariant(2) : QVariant(QStringLiteral("天%1").arg(heavenElement));
-    const QVariant baseField = earthElement == 1 ? QVariant(3) : QVariant(QStringLiteral("地%1").arg(earthElement));
-    const QStringList luck = textsByNumber(database, personElement, {successField, baseField});
+    QString success;
+    QString base;
+    if (goToNumber(database, personElement)) {
+        // The first element's texts are fields 2 and 3, read by position.
+        success = (heavenElement == 1 ? database.field(2) : database.field(QStringLiteral("天%1").arg(heavenElement))).toString();
+        base = (earthElement == 1 ? database.field(3) : database.field(QStringLiteral("地%1").arg(earthElement))).toString();
+    }
 
     if (personDigit == 0)
         personDigit = 10;
@@ -64,18 +61,18 @@ PersonalReport personalReport(AppContext &context, const QString &surname, const
         outerDigit = 10;
     database.closeCurrent();
     openContent(context, QStringLiteral("xg"));
-    const QString personality = numberText(database, personDigit, QStringLiteral("人格数理"));
+    const QString personality = textOfNumber(database, personDigit, QStringLiteral("人格数理"));
 
     database.closeCurrent();
     openContent(context, QStringLiteral("sejao"));
-    const QString conduct = numberText(database, personDigit, QStringLiteral("外%1").arg(outerDigit));
+    const QString conduct = textOfNumber(database, personDigit, QStringLiteral("外%1").arg(outerDigit));
 
     database.closeCurrent();
     openContent(context, QStringLiteral("81"));
     const QString note = QStringLiteral("备注");
-    const QString lateFortune = numberText(database, grids.total, note);
-    const QString mainFortune = numberText(database, grids.person, note);
-    const QString earlyFortune = numberText(database, grids.earth, note);
+    const QString lateFortune = textOfNumber(database, grids.total, note);
+    const QString mainFortune = textOfNumber(database, grids.person, note);
+    const QString earlyFortune = textOfNumber(database, grids.earth, note);
 
     database.closeCurrent();
     PersonalReport report;
@@ -93,8 +90,8 @@ PersonalReport personalReport(AppContext &context, const QString &surname, const
                   + QString(10, QChar(0x3000)) + QStringLiteral("姓名分析") + lineBreak
                   + QStringLiteral("你的姓名情况分析如下：") + lineBreak + QStringLiteral("三才配置：\uFF08")
                   + report.threeTalentKey + QStringLiteral("\uFF09") + verdict
-                  + section + QStringLiteral("你的成功运是：") + luck[0]
-                  + section + QStringLiteral("你的基础运是：") + luck[1]
+                  + section + QStringLiteral("你的成功运是：") + success
+                  + section + QStringLiteral("你的基础运是：") + base
                   + section + QStringLiteral("你的性格暗示是：") + personality
                   + section + QStringLiteral("这是你的处世暗示：") + conduct
                   + section + QStringLiteral("这是你的主运势暗示：") + mainFortune
@@ -123,7 +120,7 @@ std::optional<QString> companyReport(AppContext &context, const QString &company
 
     openContent(context, QStringLiteral("81"));
     const int number = reduceToEighty(strokes);
-    const QString text = numberText(database, number, 2);
+    const QString text = goToNumber(database, number) ? database.field(2).toString() : QString();
     database.closeCurrent();
 
     const QString section = lineBreak + lineBreak;

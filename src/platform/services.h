@@ -33,6 +33,12 @@ struct MessageRequest {
         request.text = text;
         return request;
     }
+
+    // An error: OK only, the stop icon, the caption "错误".
+    static MessageRequest error(const QString &text)
+    {
+        return {text, QStringLiteral("错误"), MessageIcon::Stop, MessageButtons::Ok};
+    }
 };
 
 class MessageService {

@@ -8,6 +8,7 @@
 #include "journal/journal_page.h"
 #include "mail/mail_page.h"
 #include "names/calendar_window.h"
+#include "names/name_window.h"
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/select_menu.h"
@@ -196,6 +197,7 @@ void MainWindow::bindShellCommands()
     menuCommands_.bind(6, 3, [this] { playMusic(); });
     menuCommands_.bind(6, 0, [this] { (new BackupWindow(context_, this))->show(); });
     menuCommands_.bind(6, 4, [this] { (new PasswordChangeWindow(context_, this))->show(); });
+    menuCommands_.bind(6, 5, [this] { (new NameWindow(context_, this))->show(); });
 }
 
 TabViews MainWindow::tabViews() const

@@ -4,9 +4,12 @@
 #include "platform/text/traditional_form.h"
 #include "shell/app_context.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSet>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qm;
@@ -58,6 +61,34 @@ QStringList gb2312Characters()
                 characters << character;
         }
     }
+    return characters;
+}
+
+// Runs the content folder's generator; its report, or "failed".
+QString runGenerator(const QString &strokeList, const QString &sources, const QString &folder, const QString &last)
+{
+    QProcess generator;
+    generator.start(QStringLiteral(QM_MAKE_CONTENT_FILES), {strokeList, sources, folder, last});
+    if (!generator.waitForFinished(60000) || generator.exitCode() != 0)
+        return QStringLiteral("failed");
+    return QString::fromUtf8(generator.readAllStandardOutput());
+}
+
+bool writeText(const QString &path, const QString &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0;
+}
+
+QStringList storedCharacters(const QString &path)
+{
+    RecordDatabase database;
+    if (!database.open(path, AppContext::contentPassword()))
+        return {QStringLiteral("unreadable")};
+    database.makeCurrent(path);
+    QStringList characters;
+    for (database.goFirst(); !database.afterLast(); database.skip(1))
+        characters << database.field(1).toString() + database.field(2).toString();
     return characters;
 }
 
@@ -158,6 +189,46 @@ private Q_SLOTS:
                                                        contentLayout(QStringLiteral("81")));
         QVERIFY(!source.found);
         QVERIFY(source.records.isEmpty());
+    }
+
+    void generatorKeepsAStrokeFileTheUserEdited()
+    {
+        QTemporaryDir dir;
+        const QString list = dir.filePath(QStringLiteral("strokes.txt"));
+        const QString sources = dir.filePath(QStringLiteral("content"));
+        const QString folder = dir.filePath(QStringLiteral("data1"));
+        const QString last = dir.filePath(QStringLiteral("last.txt"));
+        const QString strokes = folder + QStringLiteral("/xsi");
+        QVERIFY(QDir().mkpath(sources));
+        QVERIFY(QFile::copy(sourceDir + QStringLiteral("/fixtures/xg_complete.txt"), sources + QStringLiteral("/xg.txt")));
+        QVERIFY(writeText(list, QStringLiteral("刘\t劉\t15\n张\t張\t11\n")));
+
+        QString report = runGenerator(list, sources, folder, last);
+        QVERIFY2(report.contains(QStringLiteral("no source ") + sources + QStringLiteral("/81.txt")), qPrintable(report));
+        QCOMPARE(storedCharacters(strokes), (QStringList{"刘15", "张11"}));
+        QCOMPARE(storedCharacters(folder + QStringLiteral("/xg")).size(), 10);
+        QCOMPARE(storedCharacters(folder + QStringLiteral("/81")), QStringList());
+
+        // Nothing changed: nothing is written again.
+        report = runGenerator(list, sources, folder, last);
+        QVERIFY2(!report.contains(QStringLiteral("wrote")), qPrintable(report));
+
+        // A new list replaces a stroke file nobody edited.
+        QVERIFY(writeText(list, QStringLiteral("刘\t劉\t15\n张\t張\t11\n陈\t陳\t16\n")));
+        runGenerator(list, sources, folder, last);
+        QCOMPARE(storedCharacters(strokes), (QStringList{"刘15", "张11", "陈16"}));
+
+        // The user adds a character; the next list leaves the file alone.
+        {
+            RecordDatabase database;
+            QVERIFY(database.open(strokes, AppContext::contentPassword()));
+            database.makeCurrent(strokes);
+            QVERIFY(database.addRecord({QStringLiteral("犇"), 12}));
+        }
+        QVERIFY(writeText(list, QStringLiteral("刘\t劉\t15\n")));
+        report = runGenerator(list, sources, folder, last);
+        QVERIFY2(report.contains(QStringLiteral("kept")), qPrintable(report));
+        QCOMPARE(storedCharacters(strokes), (QStringList{"刘15", "张11", "陈16", "犇12"}));
     }
 
     void everyShippedKeyIsPresentExactlyOnce_data()

@@ -1,5 +1,6 @@
 #include "platform/text/gbk.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -9,6 +10,16 @@ QByteArray gbkBytes(const QString &text)
 {
     QStringEncoder encoder("GBK");
     return encoder.encode(text);
+}
+
+QString firstCharacterGbkLacks(const QString &text)
+{
+    for (const char32_t code : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&code, 1);
+        if (fromGbk(gbkBytes(character)) != character)
+            return character;
+    }
+    return {};
 }
 
 QString fromGbk(const QByteArray &bytes)

@@ -11,6 +11,10 @@ namespace qm {
 // The GBK bytes of a text; a character GBK lacks becomes '?'.
 QByteArray gbkBytes(const QString &text);
 
+// The first character of a text that GBK lacks (one code point, a surrogate
+// pair kept whole), or an empty text when GBK has them all.
+QString firstCharacterGbkLacks(const QString &text);
+
 // The text of GBK bytes; a byte sequence GBK lacks becomes U+FFFD.
 QString fromGbk(const QByteArray &bytes);
 
