@@ -33,6 +33,13 @@ struct MessageRequest {
         request.text = text;
         return request;
     }
+
+    // A question before something is destroyed: caption "询问", question
+    // icon, Yes and No with No as the default.
+    static MessageRequest question(const QString &text)
+    {
+        return {text, QStringLiteral("询问"), MessageIcon::Question, MessageButtons::YesNo};
+    }
 };
 
 class MessageService {
