@@ -13,9 +13,11 @@
 #include "platform/widgets/theme.h"
 #include "platform/widgets/transparent_label.h"
 #include "shell/app_context.h"
+#include "shell/backup_window.h"
 #include "shell/clock_window.h"
 #include "shell/date_texts.h"
 #include "shell/login.h"
+#include "shell/password_change_window.h"
 #include "shell/program_end.h"
 #include "shell/start_page.h"
 #include "shell/title_text.h"
@@ -190,6 +192,8 @@ void MainWindow::bindShellCommands()
 {
     menuCommands_.bind(6, 2, [this] { openClockWindow(); });
     menuCommands_.bind(6, 3, [this] { playMusic(); });
+    menuCommands_.bind(6, 0, [this] { (new BackupWindow(context_, this))->show(); });
+    menuCommands_.bind(6, 4, [this] { (new PasswordChangeWindow(context_, this))->show(); });
 }
 
 TabViews MainWindow::tabViews() const
