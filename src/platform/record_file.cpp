@@ -168,6 +168,9 @@ void removeWithJournal(const QString &diskName)
     QFile::remove(diskName + QStringLiteral("-journal"));
 }
 
+// The converted copy a re-key writes beside the file before renaming it over.
+QString rekeyCopyOf(const QString &diskName) { return diskName + QStringLiteral(".rekey"); }
+
 // One counter per file on disk, shared by all its open RecordFiles in this
 // process and raised by every write, so that the others know to reload.
 std::shared_ptr<std::atomic<quint64>> generationOf(const QString &canonicalName)
@@ -287,6 +290,9 @@ std::unique_ptr<RecordFile> RecordFile::open(const QString &diskName, const QStr
     std::unique_ptr<RecordFile> file(new RecordFile(diskName, password));
     if (!file->connect() || !file->readFields())
         return nullptr;
+    // A re-key killed half-way leaves its copy, which holds the whole data
+    // set, beside the file; the file itself is whole, so the copy goes.
+    removeWithJournal(rekeyCopyOf(diskName));
     file->canonicalName_ = QFileInfo(diskName).canonicalFilePath();
     file->generation_ = generationOf(file->canonicalName_);
     file->adoptParked();
@@ -711,7 +717,7 @@ bool RecordFile::setPassword(const QString &newPassword)
 {
     if (newPassword == password_)
         return true;
-    const QString converting = diskName_ + QStringLiteral(".rekey");
+    const QString converting = rekeyCopyOf(diskName_);
     removeWithJournal(converting);
     Statement attach(db_, "ATTACH DATABASE ?1 AS rekeyed KEY ?2");
     // The connection may not create files: attach an empty one made here.
