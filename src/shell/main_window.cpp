@@ -7,6 +7,7 @@
 #include "diary/diary_page.h"
 #include "journal/journal_page.h"
 #include "mail/mail_page.h"
+#include "mail/send_window.h"
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/select_menu.h"
@@ -23,6 +24,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -190,6 +192,8 @@ void MainWindow::bindShellCommands()
 {
     menuCommands_.bind(6, 2, [this] { openClockWindow(); });
     menuCommands_.bind(6, 3, [this] { playMusic(); });
+    // The find tab's "发信" writes to the contact it shows.
+    connect(findPage_->sendMailButton(), &QPushButton::clicked, this, [this] { openSendWindow(context_, *this); });
 }
 
 TabViews MainWindow::tabViews() const
