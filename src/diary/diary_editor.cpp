@@ -182,11 +182,7 @@ void DiaryEditor::closeEvent(QCloseEvent *event)
 void DiaryEditor::returnToMainWindow()
 {
     frame_.frameWindow()->show();
-    const QString contacts = contactFilePath(context_);
-    context_.database.open(contacts, context_.loginPassword);
-    context_.database.makeCurrent(contacts);
-    context_.database.goFirst();
-    frame_.displayContact();
+    displayFirstContactOf(context_, frame_, contactFilePath(context_));
 }
 
 void DiaryEditor::openTextFile()

@@ -1,19 +1,31 @@
 #include "mail/mail_page.h"
 
+#include "mail/send_window.h"
 #include "platform/widgets/report_list.h"
+#include "shell/app_context.h"
+#include "shell/menu_dispatch.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace qm {
+
+namespace {
+
+constexpr int mailGroup = 3;
+constexpr int writeItem = 1;
+
+}  // namespace
 
 MailPage::MailPage(AppContext &context, ShellFrame &frame, QWidget *parent)
     : TabPage(context, frame, parent),
       userName_(new QLineEdit(this)),
       password_(new QLineEdit(this)),
       mailList_(new ReportList(this)),
-      mailText_(new QPlainTextEdit(this))
+      mailText_(new QPlainTextEdit(this)),
+      writeButton_(new QPushButton(QStringLiteral("写发邮件"), this))
 {
     auto *userCaption = new QLabel(QStringLiteral("用户名："), this);
     userCaption->setGeometry(8, 44, 56, 20);
@@ -34,6 +46,24 @@ MailPage::MailPage(AppContext &context, ShellFrame &frame, QWidget *parent)
     mailText_->setObjectName(QStringLiteral("邮件内容编辑框1"));
     mailText_->setReadOnly(true);
     mailText_->setGeometry(4, 248, 570, 156);
+
+    // The side menu's "写发邮件" on a button of its own, kept hidden.
+    writeButton_->setObjectName(QStringLiteral("按钮7"));
+    writeButton_->hide();
+    connect(writeButton_, &QPushButton::clicked, this, [this] { writeMail(); });
+}
+
+void MailPage::bindMenuCommands(MenuDispatch &commands)
+{
+    commands.bind(mailGroup, writeItem, [this] { writeMail(); });
+}
+
+void MailPage::writeMail()
+{
+    mailList_->removeAllRows();
+    mailText_->clear();
+    context_.selectedMessage = 0;
+    openSendWindow(context_, frame_);
 }
 
 }  // namespace qm

@@ -4,6 +4,7 @@
 
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace qm {
 
@@ -16,16 +17,23 @@ class MailPage : public TabPage {
 public:
     MailPage(AppContext &context, ShellFrame &frame, QWidget *parent = nullptr);
 
+    void bindMenuCommands(MenuDispatch &commands) override;
+
     ReportList *mailList() const { return mailList_; }
     QPlainTextEdit *mailText() const { return mailText_; }
     QLineEdit *userName() const { return userName_; }
     QLineEdit *password() const { return password_; }
 
 private:
+    // "写发邮件": empties the mail list and the mail text, forgets the
+    // selected message and opens the send window.
+    void writeMail();
+
     QLineEdit *userName_;
     QLineEdit *password_;
     ReportList *mailList_;
     QPlainTextEdit *mailText_;
+    QPushButton *writeButton_;
 };
 
 }  // namespace qm
