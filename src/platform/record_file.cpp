@@ -253,7 +253,7 @@ RecordFile::~RecordFile()
 
 void RecordFile::park()
 {
-    if (!db_ || !loaded_ || loadedGeneration_ != generation_->load(std::memory_order_acquire)
+    if (!db_ || !loaded_ || holding_ || loadedGeneration_ != generation_->load(std::memory_order_acquire)
         || changesSeen_ != storedChanges())
         return;
     const DiskStamp stamp = diskStamp(diskName_, changesSeen_);
@@ -423,8 +423,42 @@ bool RecordFile::create(const QString &diskName, const QString &password, const 
 
 bool RecordFile::execute(const char *sql) { return executeOn(db_, sql); }
 
+bool RecordFile::holdWrites()
+{
+    if (holding_)
+        return true;
+    ensureLoaded();
+    holding_ = execute("BEGIN IMMEDIATE");
+    return holding_;
+}
+
+bool RecordFile::commitWrites()
+{
+    if (!holding_)
+        return true;
+    holding_ = false;
+    if (!execute("COMMIT")) {
+        execute("ROLLBACK");
+        loaded_ = false;
+        return false;
+    }
+    return markWritten();
+}
+
 bool RecordFile::inTransaction(const std::function<bool()> &change)
 {
+    if (holding_) {
+        // One write inside the held transaction, undone alone on failure.
+        if (!execute("SAVEPOINT one_write"))
+            return false;
+        if (change() && execute("UPDATE qm_meta SET changes = changes + 1") && execute("RELEASE one_write")) {
+            ++changesSeen_;
+            return true;
+        }
+        execute("ROLLBACK TO one_write");
+        execute("RELEASE one_write");
+        return false;
+    }
     if (!execute("BEGIN IMMEDIATE"))
         return false;
     // A change made meanwhile by another connection leaves the cache behind.
@@ -489,6 +523,9 @@ bool RecordFile::readRows()
 
 bool RecordFile::markWritten()
 {
+    // Held writes are announced to the other connections when committed.
+    if (holding_)
+        return true;
     loadedGeneration_ = generation_->fetch_add(1, std::memory_order_acq_rel) + 1;
     return true;
 }
