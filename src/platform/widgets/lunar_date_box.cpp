@@ -16,6 +16,8 @@ public:
     explicit LunarPopupCalendar(QWidget *parent = nullptr) : QCalendarWidget(parent)
     {
         setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        setLocale(QLocale(QLocale::Chinese, QLocale::China));
+        setFirstDayOfWeek(Qt::Sunday);
         setMinimumSize(330, 250);
     }
 
