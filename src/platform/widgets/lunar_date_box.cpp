@@ -16,6 +16,8 @@ public:
     explicit LunarPopupCalendar(QWidget *parent = nullptr) : QCalendarWidget(parent)
     {
         setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        setLocale(QLocale(QLocale::Chinese, QLocale::China));
+        setFirstDayOfWeek(Qt::Sunday);
         setMinimumSize(330, 250);
     }
 
@@ -47,6 +49,12 @@ LunarDateBox::LunarDateBox(QWidget *parent) : QDateEdit(parent)
     setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     setCalendarPopup(true);
     setCalendarWidget(new LunarPopupCalendar(this));
+    // Narrow boxes still show the whole date; the drop-down keeps the usual size.
+    const QFont usual = font();
+    QFont compact = usual;
+    compact.setPointSizeF(usual.pointSizeF() * 0.85);
+    setFont(compact);
+    calendarWidget()->setFont(usual);
     connect(this, &QDateEdit::dateChanged, this, &LunarDateBox::describeDate);
     describeDate();
 }
