@@ -11,6 +11,7 @@ if ! command -v mpop >/dev/null; then
   apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y mpop
 fi
 work=$(mktemp -d)
+chmod 0755 "$work"  # the server reads its files as its own users
 trap 'tests/mail/servers/dovecot_pop3.sh stop "$work/server"; rm -rf "$work"' EXIT
 tests/mail/servers/dovecot_pop3.sh start "$work/server"
 port=$(sed -n 's/^PLAIN=//p' "$work/server/ports")
@@ -55,7 +56,7 @@ tls_starttls on
 tls_trust_file $work/server/ca/ca.pem
 auth plain
 user qm
-passwordeval echo secret
+passwordeval "echo secret"
 keep on
 only_new off
 uidls_file $work/uidls
@@ -66,7 +67,7 @@ best=""
 for run in 1 2 3; do
   rm -f "$work/maildir"/new/* "$work/uidls"
   start=$(date +%s.%N)
-  mpop -C "$work/mpoprc" -q
+  mpop -C "$work/mpoprc" -q || { tail -n 5 "$work/server/dovecot.log"; exit 1; }
   end=$(date +%s.%N)
   rate=$(python3 -c "print(round(500 / ($end - $start)))")
   echo "mpop run $run: $rate messages/s ($(ls "$work/maildir/new" | wc -l) delivered)"

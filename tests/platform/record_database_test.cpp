@@ -328,6 +328,40 @@ private Q_SLOTS:
         QCOMPARE(reader.field(2).toString(), QStringLiteral("改过"));
     }
 
+    // Held writes stay unseen by other readers until committed, then show
+    // at once; closing before the commit discards them.
+    void heldWritesShowWhenCommitted()
+    {
+        RecordDatabase reader;
+        RecordDatabase writer;
+        makeNumbered(writer, "held", QString(), 2);
+        QVERIFY(reader.open(path("held"), QString()));
+        reader.makeCurrent(path("held"));
+        QCOMPARE(reader.recordCount(), 2);
+        QVERIFY(writer.holdWrites());
+        writer.removeAll();
+        QVERIFY(writer.addRecord(numbered(7)));
+        QVERIFY(writer.addRecord(numbered(8)));
+        QVERIFY(writer.addRecord(numbered(9)));
+        QCOMPARE(writer.recordCount(), 3);
+        QCOMPARE(reader.recordCount(), 2);
+        reader.goTo(1);
+        QCOMPARE(reader.field(1).toLongLong(), 1);
+        QVERIFY(writer.commitWrites());
+        QCOMPARE(reader.recordCount(), 3);
+        reader.goTo(1);
+        QCOMPARE(reader.field(1).toLongLong(), 7);
+
+        QVERIFY(writer.holdWrites());
+        QVERIFY(writer.addRecord(numbered(10)));
+        writer.closeAll();
+        QCOMPARE(reader.recordCount(), 3);
+        RecordDatabase later;
+        QVERIFY(later.open(path("held"), QString()));
+        later.makeCurrent(path("held"));
+        QCOMPARE(later.recordCount(), 3);
+    }
+
     // A closed file's records are kept for the next opening; a change made
     // meanwhile, by this process or another, must show all the same.
     void reopeningSeesChangesMadeWhileClosed()
