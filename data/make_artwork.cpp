@@ -1,6 +1,7 @@
 // Draws the program's artwork: the skinned windows' background pictures with
 // their outline masks, the start picture and the frames of the clock
-// window's animation (joined into a GIF by the build).
+// window's animation (joined into a GIF by the build), and the name window's
+// eight-trigram picture.
 //
 // Usage: make_artwork <pictures folder> <frames folder>
 
@@ -213,6 +214,59 @@ QImage paintClockFrame(int second, int size)
     return frame;
 }
 
+// The eight trigrams round the yin-yang sign, the picture that opens the
+// stroke file's editor in the name window. Trigram k (0 = 乾 … 7 = 坤 in
+// the earlier-heaven order) has line i broken when bit i of k is set.
+QImage paintTrigrams(const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(size.width() / 2.0, size.height() / 2.0);
+    const qreal outer = qMin(size.width(), size.height()) / 2.0 - 0.5;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(theme::paperShade());
+    painter.drawEllipse(centre, outer, outer);
+    static const int order[8] = {0, 1, 3, 2, 6, 7, 5, 4};  // lines: bit set = broken
+    painter.setPen(QPen(theme::ink(), 1.1, Qt::SolidLine, Qt::FlatCap));
+    for (int k = 0; k < 8; ++k) {
+        painter.save();
+        painter.translate(centre);
+        painter.rotate(k * 45.0);
+        for (int line = 0; line < 3; ++line) {
+            const qreal y = -outer + 2.0 + line * 2.4;
+            const qreal half = 3.6;
+            if (order[k] & (1 << line)) {
+                painter.drawLine(QPointF(-half, y), QPointF(-0.9, y));
+                painter.drawLine(QPointF(0.9, y), QPointF(half, y));
+            } else {
+                painter.drawLine(QPointF(-half, y), QPointF(half, y));
+            }
+        }
+        painter.restore();
+    }
+    const qreal inner = outer * 0.42;
+    const QRectF disc(centre.x() - inner, centre.y() - inner, 2 * inner, 2 * inner);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(theme::paper());
+    painter.drawEllipse(disc);
+    QPainterPath dark;
+    dark.moveTo(centre.x(), centre.y() - inner);
+    dark.arcTo(disc, 90, 180);
+    dark.arcTo(QRectF(centre.x() - inner / 2, centre.y(), inner, inner), 270, -180);
+    dark.arcTo(QRectF(centre.x() - inner / 2, centre.y() - inner, inner, inner), 270, 180);
+    painter.setBrush(theme::ink());
+    painter.drawPath(dark);
+    painter.drawEllipse(QPointF(centre.x(), centre.y() + inner / 2), inner / 7, inner / 7);
+    painter.setBrush(theme::paper());
+    painter.drawEllipse(QPointF(centre.x(), centre.y() - inner / 2), inner / 7, inner / 7);
+    painter.setPen(QPen(theme::ink(), 0.8));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(disc);
+    return image;
+}
+
 bool save(const QImage &image, const QString &path)
 {
     const bool jpeg = path.endsWith(QStringLiteral(".jpg"));
@@ -253,13 +307,16 @@ int main(int argc, char **argv)
              paintPanel(image, QRectF(3.5, 25.5, 82, 453), 6);
              paintPanel(image, QRectF(91.5, 460.5, 579, 19), 4);
          }) && ok;
-    ok = saveSkin(pictures, QStringLiteral("journal_entry"), {286, 197}, 24, 12, 3) && ok;
+    // Every skin is drawn at its window's size, so that the outline and the
+    // picture's border meet at all four corners.
+    ok = saveSkin(pictures, QStringLiteral("journal_entry"), {288, 197}, 24, 12, 3) && ok;
     // The diary editor's column of label-buttons sits on a panel of its own.
-    ok = saveSkin(pictures, QStringLiteral("diary_editor"), {665, 495}, 24, 12, 4, [](QImage &image) {
+    ok = saveSkin(pictures, QStringLiteral("diary_editor"), {652, 485}, 24, 12, 4, [](QImage &image) {
              paintPanel(image, QRectF(10.5, 54.5, 68, 250), 6);
          }) && ok;
     ok = save(paintClockBackground({203, 120}), pictures + QStringLiteral("/clock.jpg")) && ok;
     ok = save(paintStartPicture({580, 408}), pictures + QStringLiteral("/start.jpg")) && ok;
+    ok = save(paintTrigrams({45, 38}), pictures + QStringLiteral("/trigrams.png")) && ok;
     for (int second = 0; second < 60; ++second) {
         const QString name = QStringLiteral("/clock_%1.png").arg(second, 2, 10, QLatin1Char('0'));
         ok = save(paintClockFrame(second, 38), frames + name) && ok;

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libsqlcipher-dev libssl-dev libicu-dev libopencc-dev unicode-data bzip2 python3
-  libcurl4-openssl-dev libgmime-3.0-dev
+  libcurl4-openssl-dev libgmime-3.0-dev libzstd-dev zlib1g-dev dovecot-pop3d
   libbenchmark-dev fonts-wqy-microhei imagemagick python3-aiosmtpd
 )
 missing=()
@@ -20,6 +20,13 @@ if ((${#missing[@]})); then
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -o DPkg::Lock::Timeout=300 "${missing[@]}"
+fi
+
+# Node and npm run the calendar test's oracle; any recent Node will do.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -o DPkg::Lock::Timeout=300 nodejs npm
 fi
 
 if [ ! -f build/build.ninja ]; then

@@ -35,8 +35,8 @@ void searchNextByName(AppContext &context, ShellFrame &frame, const QString &inp
 {
     context.searchText = withoutSpaces(input);
     if (context.searchText.isEmpty()) {
-        context.services.messages->show(frame.frameWindow(), {QStringLiteral("请输入欲寻找好友的姓名！"),
-                                                              QStringLiteral("错误"), MessageIcon::Stop});
+        context.services.messages->show(frame.frameWindow(),
+                                        MessageRequest::error(QStringLiteral("请输入欲寻找好友的姓名！")));
         return;
     }
     RecordDatabase &database = context.database;

@@ -2,12 +2,15 @@
 
 #include "shell/tab_page.h"
 
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 
 namespace qm {
 
+class MailboxView;
 class ReportList;
 
 // The "收发电子邮件" tab: the POP3 account, the mail list and the text of
@@ -16,7 +19,6 @@ class MailPage : public TabPage {
     Q_OBJECT
 public:
     MailPage(AppContext &context, ShellFrame &frame, QWidget *parent = nullptr);
-
     void bindMenuCommands(MenuDispatch &commands) override;
 
     ReportList *mailList() const { return mailList_; }
@@ -29,11 +31,17 @@ private:
     // selected message and opens the send window.
     void writeMail();
 
+    QPushButton *addButton(const char *name, const char *caption, const QRect &geometry);
+
+    QComboBox *server_;
+    QComboBox *port_;
     QLineEdit *userName_;
     QLineEdit *password_;
     ReportList *mailList_;
     QPlainTextEdit *mailText_;
+    QProgressBar *bar_;
     QPushButton *writeButton_;
+    MailboxView *mailbox_;
 };
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include "platform/qt_services.h"
 #include "shell/app_context.h"
+#include "shell/password_change.h"
 #include "shell/password_window.h"
 
 #include <QApplication>
@@ -9,12 +10,15 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Quillmere"));
+    qm::useChineseDesktop();
     qm::installChineseTranslations(app);
 
     qm::QtServices services;
     qm::AppContext context;
     context.programDir = QCoreApplication::applicationDirPath();
     context.services = services.services();
+    // A password change cut short by a crash is completed or undone first.
+    qm::finishInterruptedPasswordChange(context.programDir + QStringLiteral("/data"));
 
     auto *passwordWindow = new qm::PasswordWindow(context);
     passwordWindow->show();

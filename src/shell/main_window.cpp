@@ -7,6 +7,8 @@
 #include "diary/diary_page.h"
 #include "journal/journal_page.h"
 #include "mail/mail_page.h"
+#include "names/calendar_window.h"
+#include "names/name_window.h"
 #include "mail/send_window.h"
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/graphic_button.h"
@@ -14,9 +16,11 @@
 #include "platform/widgets/theme.h"
 #include "platform/widgets/transparent_label.h"
 #include "shell/app_context.h"
+#include "shell/backup_window.h"
 #include "shell/clock_window.h"
 #include "shell/date_texts.h"
 #include "shell/login.h"
+#include "shell/password_change_window.h"
 #include "shell/program_end.h"
 #include "shell/start_page.h"
 #include "shell/title_text.h"
@@ -190,8 +194,12 @@ void MainWindow::buildTabs()
 
 void MainWindow::bindShellCommands()
 {
+    menuCommands_.bind(6, 1, [this] { (new CalendarWindow(context_, this))->show(); });
     menuCommands_.bind(6, 2, [this] { openClockWindow(); });
     menuCommands_.bind(6, 3, [this] { playMusic(); });
+    menuCommands_.bind(6, 0, [this] { (new BackupWindow(context_, this))->show(); });
+    menuCommands_.bind(6, 4, [this] { (new PasswordChangeWindow(context_, this))->show(); });
+    menuCommands_.bind(6, 5, [this] { (new NameWindow(context_, this))->show(); });
     // The find tab's "发信" writes to the contact it shows.
     connect(findPage_->sendMailButton(), &QPushButton::clicked, this, [this] { openSendWindow(context_, *this); });
 }

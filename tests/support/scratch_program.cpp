@@ -1,5 +1,7 @@
 #include "support/scratch_program.h"
 
+#include "platform/qt_services.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -25,6 +27,7 @@ bool copyTree(const QString &from, const QString &to)
 
 ScratchProgram::ScratchProgram()
 {
+    useChineseDesktop();
     valid_ = dir_.isValid() && copyTree(QStringLiteral(QM_TEST_PROGRAM_DIR), dir_.path());
 }
 

@@ -113,6 +113,12 @@ bool PictureBox::isAnimating() const
     return movie_ && movie_->state() == QMovie::Running;
 }
 
+void PictureBox::mousePressEvent(QMouseEvent *event)
+{
+    QLabel::mousePressEvent(event);
+    Q_EMIT pressed();
+}
+
 void PictureBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QLabel::mouseDoubleClickEvent(event);

@@ -30,9 +30,11 @@ public:
     bool isAnimating() const;
 
 Q_SIGNALS:
+    void pressed();  // a mouse button went down on the box
     void doubleClicked();
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

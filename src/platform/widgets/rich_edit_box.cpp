@@ -1,5 +1,9 @@
 #include "platform/widgets/rich_edit_box.h"
 
+#include "platform/services.h"
+#include "platform/text/gbk.h"
+
+#include <QFile>
 #include <QTextCursor>
 
 namespace qm {
@@ -36,6 +40,18 @@ void RichEditBox::setDefaultFormat(const FontSetting &format)
     all.select(QTextCursor::Document);
     all.mergeCharFormat(character);
     mergeCurrentCharFormat(character);
+}
+
+bool RichEditBox::openTextFile(FileDialogService &files, const QString &caption)
+{
+    const QString name = files.openFile(this, caption, QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+    if (name.isEmpty())
+        return false;
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    setPlainText(decodeUserText(file.readAll()));
+    return true;
 }
 
 }  // namespace qm

@@ -1,0 +1,220 @@
+// Writes the stroke list of name numerology and the traditional-form table.
+//
+// usage: make_stroke_list RADICAL_STROKE_COUNTS NAME_FORMS S2TW_CONFIG STROKE_LIST FORMS_TABLE
+//
+// Every Chinese character of GB2312 is taken to its traditional form: the
+// form of the curated name list (NAME_FORMS) when it has one, else the
+// OpenCC s2tw conversion of the character alone. The form's strokes are those
+// of the Kangxi dictionary: its radical's strokes in the dictionary plus the
+// residual strokes of Unihan's kRSKangXi; the numerals 一 to 十 count their value.
+//
+// STROKE_LIST gets one line "character<TAB>traditional form<TAB>strokes" for
+// every GB2312 character, then one for each traditional form that is no
+// GB2312 character itself. FORMS_TABLE is a C++ fragment with the pairs
+// (character, traditional form) that differ, by ascending character.
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QStringDecoder>
+#include <QTextStream>
+#include <opencc.h>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+struct RadicalStrokes {
+    int radical;
+    int residual;
+};
+
+[[noreturn]] void fail(const QString &message)
+{
+    std::fprintf(stderr, "make_stroke_list: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+// Strokes of Kangxi radical 1..214 as the dictionary counts them.
+int kangxiRadicalStrokes(int radical)
+{
+    static const int lastRadicalOfCount[] = {6, 29, 60, 94, 117, 146, 166, 175, 186, 194, 200, 204, 208, 210, 211, 213, 214};
+    for (int count = 1; count <= 17; ++count) {
+        if (radical <= lastRadicalOfCount[count - 1])
+            return count;
+    }
+    fail(QStringLiteral("radical %1 out of range").arg(radical));
+}
+
+QStringList readLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        fail(QStringLiteral("cannot read %1").arg(path));
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+}
+
+QHash<char32_t, RadicalStrokes> readKangxi(const QString &path)
+{
+    QHash<char32_t, RadicalStrokes> table;
+    for (const QString &line : readLines(path)) {
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        if (parts.size() != 3 || parts[1] != QLatin1String("kRSKangXi"))
+            continue;
+        const char32_t code = parts[0].mid(2).toUInt(nullptr, 16);
+        // One value "radical.residual"; the first counts when there are more.
+        const QStringList value = parts[2].split(QLatin1Char(' ')).first().split(QLatin1Char('.'));
+        bool radicalOk = false, residualOk = false;
+        const RadicalStrokes entry{value.value(0).toInt(&radicalOk), value.value(1).toInt(&residualOk)};
+        if (!radicalOk || !residualOk)
+            fail(QStringLiteral("unexpected kRSKangXi value %1").arg(line));
+        table.insert(code, entry);
+    }
+    if (table.isEmpty())
+        fail(QStringLiteral("no kRSKangXi values in %1").arg(path));
+    return table;
+}
+
+// Lines "character form  # comment": the traditional form a name uses.
+QHash<QString, QString> readNameForms(const QString &path)
+{
+    QHash<QString, QString> forms;
+    int number = 0;
+    for (const QString &line : readLines(path)) {
+        ++number;
+        const QStringList words = line.section(QLatin1Char('#'), 0, 0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        if (words.size() != 2 || words[0].toUcs4().size() != 1 || words[1].toUcs4().size() != 1)
+            fail(QStringLiteral("%1:%2: expected a character and its traditional form").arg(path).arg(number));
+        if (forms.contains(words[0]))
+            fail(QStringLiteral("%1:%2: %3 listed twice").arg(path).arg(number).arg(words[0]));
+        forms.insert(words[0], words[1]);
+    }
+    return forms;
+}
+
+class Converter {
+public:
+    explicit Converter(const QString &config) : handle_(opencc_open(config.toLocal8Bit().constData()))
+    {
+        if (handle_ == reinterpret_cast<opencc_t>(-1))
+            fail(QStringLiteral("cannot open the conversion %1").arg(config));
+    }
+    ~Converter() { opencc_close(handle_); }
+
+    QString convert(const QString &text) const
+    {
+        const QByteArray utf8 = text.toUtf8();
+        char *converted = opencc_convert_utf8(handle_, utf8.constData(), static_cast<size_t>(utf8.size()));
+        if (!converted)
+            fail(QStringLiteral("conversion of %1 failed").arg(text));
+        const QString result = QString::fromUtf8(converted);
+        opencc_convert_utf8_free(converted);
+        return result;
+    }
+
+private:
+    opencc_t handle_;
+};
+
+// The Chinese characters of GB2312 (rows 16 to 87) in code order.
+QStringList gb2312Characters()
+{
+    QStringList characters;
+    for (int row = 0xB0; row <= 0xF7; ++row) {
+        for (int cell = 0xA1; cell <= 0xFE; ++cell) {
+            QStringDecoder decoder("GB2312", QStringDecoder::Flag::Stateless);
+            const char bytes[2] = {static_cast<char>(row), static_cast<char>(cell)};
+            const QString character = decoder.decode(QByteArrayView(bytes, 2));
+            if (decoder.hasError() || character.size() != 1 || character[0].category() == QChar::Other_PrivateUse
+                || character[0] == QChar::ReplacementCharacter)
+                continue;
+            characters << character;
+        }
+    }
+    if (characters.size() != 6763)
+        fail(QStringLiteral("expected the 6763 characters of GB2312, found %1").arg(characters.size()));
+    return characters;
+}
+
+std::optional<int> strokesOf(const QString &form, const QHash<char32_t, RadicalStrokes> &kangxi)
+{
+    static const QString numerals = QStringLiteral("一二三四五六七八九十");
+    const int numeral = numerals.indexOf(form);
+    if (numeral >= 0)
+        return numeral + 1;
+    const auto found = kangxi.constFind(form.toUcs4().first());
+    if (found == kangxi.constEnd())
+        return std::nullopt;
+    return kangxiRadicalStrokes(found->radical) + found->residual;
+}
+
+QString cppChar(const QString &character)
+{
+    return QStringLiteral("0x%1").arg(character.toUcs4().first(), 0, 16);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 6)
+        fail(QStringLiteral("usage: make_stroke_list RADICAL_STROKE_COUNTS NAME_FORMS S2TW_CONFIG STROKE_LIST FORMS_TABLE"));
+    const auto kangxi = readKangxi(QString::fromLocal8Bit(argv[1]));
+    const auto nameForms = readNameForms(QString::fromLocal8Bit(argv[2]));
+    const Converter s2tw(QString::fromLocal8Bit(argv[3]));
+
+    const QStringList characters = gb2312Characters();
+    QList<QPair<QString, QString>> rows;  // character, traditional form
+    QMap<char32_t, QString> changedForms;
+    for (const QString &character : characters) {
+        QString form = nameForms.value(character);
+        if (form.isEmpty()) {
+            form = s2tw.convert(character);
+            if (form.toUcs4().size() != 1)
+                form = character;
+        }
+        rows.append({character, form});
+        if (form != character)
+            changedForms.insert(character.toUcs4().first(), form);
+    }
+    for (auto it = nameForms.cbegin(); it != nameForms.cend(); ++it) {
+        if (!characters.contains(it.key()))
+            fail(QStringLiteral("%1 of the name forms is no GB2312 character").arg(it.key()));
+    }
+    QStringList extraForms;
+    for (const auto &[character, form] : std::as_const(rows)) {
+        if (!characters.contains(form) && !extraForms.contains(form))
+            extraForms << form;
+    }
+    for (const QString &form : std::as_const(extraForms))
+        rows.append({form, form});
+
+    QFile list(QString::fromLocal8Bit(argv[4]));
+    if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        fail(QStringLiteral("cannot write %1").arg(list.fileName()));
+    QTextStream out(&list);
+    QStringList unknown;
+    for (const auto &[character, form] : std::as_const(rows)) {
+        const std::optional<int> strokes = strokesOf(form, kangxi);
+        if (!strokes) {
+            unknown << form;
+            continue;
+        }
+        out << character << '\t' << form << '\t' << *strokes << '\n';
+    }
+    if (!unknown.isEmpty())
+        fail(QStringLiteral("no Kangxi radical and strokes for %1").arg(unknown.join(QLatin1Char(' '))));
+
+    QFile table(QString::fromLocal8Bit(argv[5]));
+    if (!table.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        fail(QStringLiteral("cannot write %1").arg(table.fileName()));
+    QTextStream code(&table);
+    code << "// Generated by data/names/make_stroke_list; do not edit.\n";
+    code << "constexpr TraditionalForm kTraditionalForms[" << changedForms.size() << "] = {\n";
+    for (auto it = changedForms.cbegin(); it != changedForms.cend(); ++it)
+        code << "    {" << cppChar(QString::fromUcs4(&it.key(), 1)) << ", " << cppChar(it.value()) << "},\n";
+    code << "};\n";
+    return 0;
+}

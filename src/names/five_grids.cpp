@@ -1,0 +1,87 @@
+#include "names/five_grids.h"
+
+#include "names/content_files.h"
+#include "platform/record_database.h"
+#include "platform/text/gbk.h"
+
+#include <QList>
+
+namespace qm {
+
+namespace {
+
+// The strokes of the characters of a box: the whole text when it is one
+// character, else its 2-byte pieces; empty for an unsupported length.
+struct BoxStrokes {
+    QList<int> counts;   // per character, 0 when missing
+    bool found = false;  // for one character: it was found
+};
+
+BoxStrokes strokesOfBox(RecordDatabase &database, const QString &text)
+{
+    BoxStrokes box;
+    const QByteArray bytes = gbkBytes(text);
+    if (bytes.size() == 2) {
+        const std::optional<int> count = strokeCount(database, text);
+        box.found = count.has_value();
+        box.counts = {count.value_or(0)};
+    } else if (bytes.size() == 4 || bytes.size() == 6) {
+        for (qsizetype start = 0; start < bytes.size(); start += 2)
+            box.counts.append(strokeCount(database, fromGbk(bytes.mid(start, 2))).value_or(0));
+    }
+    return box;
+}
+
+int sum(const QList<int> &counts)
+{
+    int total = 0;
+    for (const int count : counts)
+        total += count;
+    return total;
+}
+
+}  // namespace
+
+std::optional<int> strokeCount(RecordDatabase &database, const QString &character)
+{
+    if (lastMatchingRecord(database, [&] { return database.field(1).toString() == character; }) == 0)
+        return std::nullopt;
+    return static_cast<int>(database.field(2).toDouble());
+}
+
+FiveGrids computeFiveGrids(RecordDatabase &database, const QString &surname, const QString &givenName)
+{
+    FiveGrids grids;
+    const BoxStrokes family = strokesOfBox(database, surname);
+    int lastFamily = 0;
+    if (family.counts.size() == 1) {
+        if (family.found) {
+            grids.heaven = family.counts[0] + 1;
+            grids.heavenShown = true;
+            lastFamily = family.counts[0];
+        }
+    } else if (!family.counts.isEmpty()) {
+        grids.heaven = sum(family.counts);
+        grids.heavenShown = true;
+        lastFamily = family.counts.last();
+    }
+
+    const BoxStrokes given = strokesOfBox(database, givenName);
+    if (given.counts.size() == 1) {
+        if (given.found) {
+            grids.earth = given.counts[0] + 1;
+            grids.person = given.counts[0] + lastFamily;
+            grids.personShown = true;
+        }
+    } else if (!given.counts.isEmpty()) {
+        grids.person = lastFamily + given.counts[0];
+        grids.earth = sum(given.counts);
+        grids.personShown = true;
+    }
+
+    grids.total = sum(family.counts) + sum(given.counts);
+    grids.outer = grids.heaven + grids.earth - grids.person;
+    return grids;
+}
+
+}  // namespace qm

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "names/five_grids.h"
+
+#include <QString>
+#include <optional>
+
+namespace qm {
+
+struct AppContext;
+
+struct PersonalReport {
+    QString threeTalentKey;  // the element names of 天格, 人格 and 地格, e.g. "木火土"
+    QString text;            // lines broken by CR LF
+};
+
+// The personal report of a name whose grids were computed: reduces
+// grids.total into 1..80 in place, then reads the texts keyed by the grids'
+// elements and digits from the content files (each opened with the content
+// password, made current and closed again). A missing file or key leaves its
+// text empty; the headings are always written.
+PersonalReport personalReport(AppContext &context, const QString &surname, const QString &givenName, FiveGrids &grids);
+
+// The company report of a name of at most ten characters (its GBK length
+// halved): the stroke sum of its 2-byte pieces (a one-character name looked up
+// whole), reduced into 1..80, with that number's company text and verdict.
+// nullopt for more than ten characters. Opens and closes the stroke file and
+// the number file.
+std::optional<QString> companyReport(AppContext &context, const QString &companyName);
+
+}  // namespace qm

@@ -1,0 +1,381 @@
+#include "platform/files/folder_archive.h"
+
+#include "platform/files/durable_file.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <zlib.h>
+#include <zstd.h>
+
+#include <vector>
+
+namespace qm {
+namespace {
+
+// Layout (docs/archive-format.md): magic, version, count, then count name
+// entries and count content entries. An entry: original size, stored size,
+// CRC-32 of the original bytes, then one zstd frame of stored size.
+const QByteArray kMagic = QByteArrayLiteral("\x89QMA\r\n\x1a\n");
+constexpr quint32 kVersion = 1;
+constexpr qint64 kHeaderSize = 8 + 4 + 8;
+constexpr qint64 kEntryHeaderSize = 8 + 8 + 4;
+constexpr qint64 kChunk = 1 << 20;
+constexpr qint64 kLongestName = 4096;
+constexpr int kCompressionLevel = 1;
+// Frames of our writer need far less; a larger window is refused as damage.
+constexpr int kLargestWindowLog = 25;
+
+struct EntryHeader {
+    quint64 originalSize = 0;
+    quint64 storedSize = 0;
+    quint32 checksum = 0;
+};
+
+QByteArray encodedHeader(const EntryHeader &header)
+{
+    QByteArray bytes(kEntryHeaderSize, Qt::Uninitialized);
+    qToLittleEndian(header.originalSize, bytes.data());
+    qToLittleEndian(header.storedSize, bytes.data() + 8);
+    qToLittleEndian(header.checksum, bytes.data() + 16);
+    return bytes;
+}
+
+quint32 crcOf(quint32 crc, const char *data, qint64 size)
+{
+    return quint32(crc32(crc, reinterpret_cast<const Bytef *>(data), uInt(size)));
+}
+
+// The files below a folder in archive order, with their total size.
+struct Collection {
+    QStringList paths;
+    qint64 bytes = 0;
+};
+
+void collect(const QString &folder, Collection *found)
+{
+    const QDir dir(folder);
+    for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        found->paths.append(file.filePath());
+        found->bytes += file.size();
+    }
+    for (const QFileInfo &sub : dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!sub.fileName().startsWith(QLatin1Char('.')))
+            collect(sub.filePath(), found);
+    }
+}
+
+// Compresses entries into an archive being written, one zstd frame each.
+class Encoder {
+public:
+    explicit Encoder(QFile &out) : out_(out), context_(ZSTD_createCCtx()), output_(ZSTD_CStreamOutSize())
+    {
+        ZSTD_CCtx_setParameter(context_, ZSTD_c_compressionLevel, kCompressionLevel);
+    }
+    ~Encoder() { ZSTD_freeCCtx(context_); }
+    Encoder(const Encoder &) = delete;
+    Encoder &operator=(const Encoder &) = delete;
+
+    // Writes one entry whose bytes come from read(buffer, max) → count (0 at
+    // the end, -1 on failure). False on a read (readFailed set) or write failure.
+    bool write(const std::function<qint64(char *, qint64)> &read, bool *readFailed)
+    {
+        const qint64 start = out_.pos();
+        if (out_.write(QByteArray(kEntryHeaderSize, '\0')) != kEntryHeaderSize)
+            return false;
+        ZSTD_CCtx_reset(context_, ZSTD_reset_session_only);
+        EntryHeader header;
+        header.checksum = quint32(crc32(0, nullptr, 0));
+        input_.resize(kChunk);
+        for (bool last = false; !last;) {
+            const qint64 count = read(input_.data(), kChunk);
+            if (count < 0) {
+                *readFailed = true;
+                return false;
+            }
+            last = count == 0;
+            header.originalSize += quint64(count);
+            header.checksum = crcOf(header.checksum, input_.data(), count);
+            ZSTD_inBuffer in{input_.data(), size_t(count), 0};
+            for (size_t left = 1; in.pos < in.size || (last && left != 0);) {
+                ZSTD_outBuffer out{output_.data(), output_.size(), 0};
+                left = ZSTD_compressStream2(context_, &out, &in, last ? ZSTD_e_end : ZSTD_e_continue);
+                if (ZSTD_isError(left) || out_.write(output_.data(), qint64(out.pos)) != qint64(out.pos))
+                    return false;
+                header.storedSize += out.pos;
+            }
+        }
+        const qint64 end = out_.pos();
+        return out_.seek(start) && out_.write(encodedHeader(header)) == kEntryHeaderSize && out_.seek(end);
+    }
+
+private:
+    QFile &out_;
+    ZSTD_CCtx *context_;
+    std::vector<char> input_;
+    std::vector<char> output_;
+};
+
+ArchiveResult failure(ArchiveResult::Outcome outcome, const QString &path) { return {outcome, path}; }
+
+// A name is safe when it is relative, has no empty, "." or ".." part (with
+// "\" taken as a separator too), no drive and no NUL.
+bool isSafeRelativeName(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QChar(0)) || (name.size() >= 2 && name[1] == QLatin1Char(':')))
+        return false;
+    QString unified = name;
+    unified.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    for (const QString &part : unified.split(QLatin1Char('/'))) {
+        if (part.isEmpty() || part == QStringLiteral(".") || part == QStringLiteral(".."))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ArchiveResult packFolder(const QString &folder, const QString &archive, const ArchiveProgress &progress)
+{
+    const QString root = QDir::cleanPath(folder);
+    const QDir parent = QFileInfo(root).dir();
+    Collection files;
+    if (QFileInfo(root).isDir())
+        collect(root, &files);
+
+    const QString archiveFolder = QFileInfo(archive).absolutePath();
+    if (!QDir().mkpath(archiveFolder))
+        return failure(ArchiveResult::CannotCreateFolder, archiveFolder);
+    ReplacementFile out(archive);
+    if (!out.open())
+        return failure(ArchiveResult::CannotCreateFile, archive);
+    QFile &device = out.device();
+    QByteArray header = kMagic;
+    header.resize(kHeaderSize);
+    qToLittleEndian(kVersion, header.data() + 8);
+    qToLittleEndian(quint64(files.paths.size()), header.data() + 12);
+    if (device.write(header) != kHeaderSize)
+        return failure(ArchiveResult::CannotWrite, archive);
+
+    Encoder encoder(device);
+    bool readFailed = false;
+    for (const QString &path : files.paths) {
+        const QByteArray name = parent.relativeFilePath(path).toUtf8();
+        bool given = false;
+        const auto readName = [&](char *buffer, qint64) -> qint64 {
+            if (given)
+                return 0;
+            given = true;
+            std::copy(name.begin(), name.end(), buffer);
+            return name.size();
+        };
+        if (!encoder.write(readName, &readFailed))
+            return failure(ArchiveResult::CannotWrite, archive);
+    }
+    qint64 done = 0;
+    for (const QString &path : files.paths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return failure(ArchiveResult::CannotRead, path);
+        const auto readFile = [&](char *buffer, qint64 max) -> qint64 {
+            const qint64 count = file.read(buffer, max);
+            if (count > 0) {
+                done += count;
+                if (progress)
+                    progress(done, files.bytes);
+            }
+            return count;
+        };
+        if (!encoder.write(readFile, &readFailed))
+            return failure(readFailed ? ArchiveResult::CannotRead : ArchiveResult::CannotWrite,
+                           readFailed ? path : archive);
+    }
+    if (!out.commit())
+        return failure(ArchiveResult::CannotWrite, archive);
+    return {};
+}
+
+struct ArchiveReader::Entry : EntryHeader {};
+
+// Decompression state and buffers, kept for the reader's life.
+struct ArchiveReader::Decoder {
+    Decoder() : context(ZSTD_createDCtx()), input(kChunk), output(ZSTD_DStreamOutSize())
+    {
+        ZSTD_DCtx_setParameter(context, ZSTD_d_windowLogMax, kLargestWindowLog);
+    }
+    ~Decoder() { ZSTD_freeDCtx(context); }
+    ZSTD_DCtx *context;
+    std::vector<char> input;
+    std::vector<char> output;
+};
+
+ArchiveReader::ArchiveReader(const QString &archive, const QString &destination)
+    : archivePath_(archive), destination_(QDir::cleanPath(destination)), archive_(archive),
+      decoder_(std::make_unique<Decoder>())
+{
+}
+
+ArchiveReader::~ArchiveReader() = default;
+
+ArchiveResult ArchiveReader::damaged() const { return failure(ArchiveResult::Damaged, archivePath_); }
+
+bool ArchiveReader::readEntry(Entry *entry)
+{
+    const QByteArray bytes = archive_.read(kEntryHeaderSize);
+    if (bytes.size() != kEntryHeaderSize)
+        return false;
+    entry->originalSize = qFromLittleEndian<quint64>(bytes.constData());
+    entry->storedSize = qFromLittleEndian<quint64>(bytes.constData() + 8);
+    entry->checksum = qFromLittleEndian<quint32>(bytes.constData() + 16);
+    return entry->storedSize <= quint64(archive_.size() - archive_.pos());
+}
+
+// Streams one entry's frame through the decoder into sink (when given).
+// False when the frame is damaged or does not give the recorded size and
+// checksum, or when writing to sink fails (sinkFailed set).
+bool ArchiveReader::decompress(const Entry &entry, QIODevice *sink, bool *sinkFailed)
+{
+    Decoder &decoder = *decoder_;
+    ZSTD_DCtx_reset(decoder.context, ZSTD_reset_session_only);
+    quint64 left = entry.storedSize;
+    quint64 produced = 0;
+    quint32 checksum = quint32(crc32(0, nullptr, 0));
+    bool frameEnded = false;
+    while (left > 0) {
+        const qint64 count = archive_.read(decoder.input.data(), qint64(std::min<quint64>(left, kChunk)));
+        if (count <= 0 || frameEnded)
+            return false;
+        left -= quint64(count);
+        ZSTD_inBuffer in{decoder.input.data(), size_t(count), 0};
+        bool outputFull = false;
+        while (in.pos < in.size || outputFull) {
+            ZSTD_outBuffer out{decoder.output.data(), decoder.output.size(), 0};
+            const size_t hint = ZSTD_decompressStream(decoder.context, &out, &in);
+            if (ZSTD_isError(hint))
+                return false;
+            produced += out.pos;
+            if (produced > entry.originalSize)
+                return false;
+            checksum = crcOf(checksum, decoder.output.data(), qint64(out.pos));
+            if (sink && sink->write(decoder.output.data(), qint64(out.pos)) != qint64(out.pos)) {
+                *sinkFailed = true;
+                return false;
+            }
+            outputFull = out.pos == out.size;
+            if (hint == 0) {
+                frameEnded = true;
+                if (in.pos != in.size)
+                    return false;
+                break;
+            }
+        }
+    }
+    return frameEnded && produced == entry.originalSize && checksum == entry.checksum;
+}
+
+bool ArchiveReader::staysInside(const QString &name) const
+{
+    if (!isSafeRelativeName(name))
+        return false;
+    // The deepest folder of the path that exists must lie inside the
+    // destination too (a link inside could lead out of it).
+    const QString inside = QDir(destination_).canonicalPath();
+    QString existing = QFileInfo(destination_ + QLatin1Char('/') + name).absolutePath();
+    while (!QFileInfo(existing).exists() && existing.size() > destination_.size())
+        existing = QFileInfo(existing).absolutePath();
+    const QString real = QFileInfo(existing).canonicalFilePath();
+    return !inside.isEmpty() && (real == inside || real.startsWith(inside + QLatin1Char('/')));
+}
+
+ArchiveResult ArchiveReader::readHeaderAndNames()
+{
+    if (!QFileInfo(archivePath_).isFile())
+        return failure(ArchiveResult::Missing, archivePath_);
+    if (!archive_.isOpen() && !archive_.open(QIODevice::ReadOnly))
+        return failure(ArchiveResult::CannotRead, archivePath_);
+    archive_.seek(0);
+    const QByteArray header = archive_.read(kHeaderSize);
+    if (!header.startsWith(kMagic))
+        return failure(ArchiveResult::Foreign, archivePath_);
+    if (header.size() != kHeaderSize)
+        return damaged();
+    const quint32 version = qFromLittleEndian<quint32>(header.constData() + 8);
+    if (version > kVersion)
+        return failure(ArchiveResult::NewerVersion, archivePath_);
+    const quint64 count = qFromLittleEndian<quint64>(header.constData() + 12);
+    if (version != kVersion || count > quint64(archive_.size() / (2 * kEntryHeaderSize)))
+        return damaged();
+    names_.clear();
+    for (quint64 index = 0; index < count; ++index) {
+        Entry entry;
+        if (!readEntry(&entry) || entry.originalSize > quint64(kLongestName))
+            return damaged();
+        QByteArray bytes;
+        QBuffer sink;
+        // The name is at most kLongestName bytes: the decoder checks that.
+        bytes.reserve(qsizetype(entry.originalSize));
+        sink.setBuffer(&bytes);
+        sink.open(QIODevice::WriteOnly);
+        bool sinkFailed = false;
+        if (!decompress(entry, &sink, &sinkFailed))
+            return damaged();
+        const QString name = QString::fromUtf8(bytes);
+        if (name.toUtf8() != bytes || !staysInside(name))
+            return failure(ArchiveResult::UnsafeName, name);
+        names_.append(name);
+    }
+    contentsStart_ = archive_.pos();
+    return {};
+}
+
+ArchiveResult ArchiveReader::verify(const ArchiveProgress &progress)
+{
+    verified_ = false;
+    ArchiveResult result = readHeaderAndNames();
+    if (!result.ok())
+        return result;
+    for (qsizetype index = 0; index < names_.size(); ++index) {
+        Entry entry;
+        bool sinkFailed = false;
+        if (!readEntry(&entry) || !decompress(entry, nullptr, &sinkFailed))
+            return damaged();
+        if (progress)
+            progress(archive_.pos(), archive_.size());
+    }
+    if (!archive_.atEnd())
+        return damaged();
+    verified_ = true;
+    return {};
+}
+
+ArchiveResult ArchiveReader::extract(const ArchiveProgress &progress)
+{
+    if (!verified_ || !archive_.seek(contentsStart_))
+        return damaged();
+    for (const QString &name : std::as_const(names_)) {
+        const QString target = destination_ + QLatin1Char('/') + name;
+        const QString folder = QFileInfo(target).absolutePath();
+        if (!QDir().mkpath(folder))
+            return failure(ArchiveResult::CannotCreateFolder, folder);
+        if (!staysInside(name))
+            return failure(ArchiveResult::UnsafeName, name);
+        Entry entry;
+        if (!readEntry(&entry))
+            return damaged();
+        ReplacementFile file(target);
+        if (QFileInfo(target).isDir() || !file.open())
+            return failure(ArchiveResult::CannotWrite, target);
+        bool sinkFailed = false;
+        if (!decompress(entry, &file.device(), &sinkFailed))
+            return sinkFailed ? failure(ArchiveResult::CannotWrite, target) : damaged();
+        if (!file.commit())
+            return failure(ArchiveResult::CannotWrite, target);
+        if (progress)
+            progress(archive_.pos(), archive_.size());
+    }
+    return {};
+}
+
+}  // namespace qm

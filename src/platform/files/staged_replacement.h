@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qm {
+
+// Replaces several files of one folder all together or not at all, also
+// when the process is killed or the machine stops at any moment.
+//
+// Replacements are written into the stage, the folder's hidden sub-folder
+// ".staged" (stagedPath(name) for the folder's file name). commit() flushes
+// them, writes the list of names into the marker ".staged/commit" (complete
+// before it appears under that name), renames every staged file over its
+// original, then removes the marker and the stage. The marker is the point
+// of no return: recover() moves in whatever staged files a run interrupted
+// after it left behind, and discards a stage without a marker, which leaves
+// every original untouched.
+class StagedReplacement {
+public:
+    explicit StagedReplacement(const QString &folder);
+
+    // Recovers an earlier interrupted run, then makes an empty stage. False
+    // when either fails.
+    bool begin();
+    // Where the replacement of the folder's file name is to be written.
+    QString stagedPath(const QString &name) const;
+    // Replaces each named file (a plain file name of the folder) by its
+    // staged file. False when nothing was replaced: a name is not plain, a
+    // staged file is missing, or the stage could not be made durable; the
+    // stage is discarded then. True once the marker is written, even if
+    // moving the files in fails midway: recover() finishes that later.
+    bool commit(const QStringList &names);
+    // Removes the stage and everything in it, unless a marker makes it
+    // committed.
+    void discard();
+
+    // Finishes or undoes an interrupted run in folder, as described above.
+    // False when a committed run could not be finished (the marker stays
+    // for the next try) or the marker cannot be read.
+    static bool recover(const QString &folder);
+
+private:
+    QString folder_;
+    QString stage_;
+};
+
+}  // namespace qm

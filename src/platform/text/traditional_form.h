@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace qm {
+
+// The Chinese text conversion of kind 4: every character in the traditional
+// form whose strokes name numerology counts (the form the stroke file was
+// made from); characters without another form stay as they are.
+QString traditionalNameForm(const QString &text);
+
+}  // namespace qm

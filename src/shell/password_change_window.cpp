@@ -1,0 +1,68 @@
+#include "shell/password_change_window.h"
+
+#include "shell/app_context.h"
+#include "shell/password_change.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace qm {
+namespace {
+
+QString outcomeText(const PasswordChangeResult &result)
+{
+    switch (result.outcome) {
+    case PasswordChangeResult::Changed:
+        return QStringLiteral("修改密码成功");
+    case PasswordChangeResult::FileNotOpened:
+        // The contact file is the proof of the old password.
+        if (result.file == loginKeyedFiles().first())
+            return QStringLiteral("修改失败");
+        return QStringLiteral("修改失败\n数据文件“%1.edb”无法用旧密码打开，所有文件的密码都没有改变。").arg(result.file);
+    case PasswordChangeResult::NotWritten:
+        return QStringLiteral("修改失败\n新的数据文件无法写入磁盘，所有文件的密码都没有改变。");
+    }
+    return {};
+}
+
+}  // namespace
+
+PasswordChangeWindow::PasswordChangeWindow(AppContext &context, QWidget *parent)
+    : QDialog(parent),
+      context_(context),
+      oldPassword_(new QLineEdit(this)),
+      newPassword_(new QLineEdit(this)),
+      changeButton_(new QPushButton(QStringLiteral("确定修改"), this))
+{
+    setObjectName(QStringLiteral("请记住修改的密码"));
+    setWindowTitle(QStringLiteral("请记住修改的密码"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(259, 163);
+    auto *oldLabel = new QLabel(QStringLiteral("请输入旧密码："), this);
+    oldLabel->setGeometry(16, 10, 227, 18);
+    oldPassword_->setObjectName(QStringLiteral("编辑框1"));
+    oldPassword_->setGeometry(16, 30, 227, 22);
+    auto *newLabel = new QLabel(QStringLiteral("输入新密码："), this);
+    newLabel->setGeometry(16, 62, 227, 18);
+    newPassword_->setObjectName(QStringLiteral("密码编辑框"));
+    newPassword_->setGeometry(16, 82, 227, 22);
+    newPassword_->setEchoMode(QLineEdit::Password);
+    changeButton_->setObjectName(QStringLiteral("置数据库密码按钮"));
+    changeButton_->setGeometry(80, 120, 99, 28);
+    connect(changeButton_, &QPushButton::clicked, this, &PasswordChangeWindow::changePassword);
+}
+
+void PasswordChangeWindow::changePassword()
+{
+    changeButton_->setEnabled(false);
+    const PasswordChangeResult result = changeDataPassword(
+        context_.database, context_.programDir + QStringLiteral("/data"), oldPassword_->text(), newPassword_->text());
+    context_.services.messages->show(this, MessageRequest::notice(outcomeText(result)));
+    context_.database.closeAll();
+    context_.services.exit->quit();
+    accept();
+}
+
+}  // namespace qm

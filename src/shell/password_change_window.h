@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace qm {
+
+struct AppContext;
+
+// The window "请记住修改的密码": the old password in clear in 编辑框1, the
+// new one masked in 密码编辑框. "确定修改" re-keys every login-keyed user
+// file (changeDataPassword), tells the user "修改密码成功" or why the change
+// failed ("修改失败", naming a file that stopped it), and ends the program
+// in either case.
+class PasswordChangeWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit PasswordChangeWindow(AppContext &context, QWidget *parent = nullptr);
+
+private:
+    void changePassword();
+
+    AppContext &context_;
+    QLineEdit *oldPassword_;
+    QLineEdit *newPassword_;
+    QPushButton *changeButton_;
+};
+
+}  // namespace qm

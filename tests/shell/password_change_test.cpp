@@ -1,0 +1,329 @@
+#include "shell/login.h"
+#include "shell/password_change.h"
+#include "support/contact_window.h"
+#include "support/controls.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMap>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+// The records of every login-keyed file that opens with password, by name.
+using Snapshot = QMap<QString, QList<QVariantList>>;
+
+Snapshot snapshot(const QString &dataFolder, const QString &password)
+{
+    Snapshot files;
+    for (const QString &name : loginKeyedFiles()) {
+        RecordDatabase database;
+        const QString path = dataFolder + QLatin1Char('/') + name;
+        if (!database.open(path, password))
+            continue;
+        database.makeCurrent(path);
+        QList<QVariantList> records;
+        for (int number = 1; number <= database.recordCount(); ++number) {
+            database.goTo(number);
+            QVariantList values;
+            for (int position = 1; position <= database.fields().size(); ++position)
+                values.append(database.field(position));
+            records.append(values);
+        }
+        files.insert(name, records);
+    }
+    return files;
+}
+
+// Gives every login-keyed file but the contact file and the category view
+// one record of its own (the account files: their one record overwritten).
+bool fillUserFiles(const QString &dataFolder, const QString &password)
+{
+    RecordDatabase database;
+    bool filled = true;
+    for (const QString &name : loginKeyedFiles().mid(1, loginKeyedFiles().size() - 2)) {
+        const QString path = dataFolder + QLatin1Char('/') + name;
+        if (!database.open(path, password))
+            return false;
+        database.makeCurrent(path);
+        if (name == QStringLiteral("yuan13"))
+            filled = database.addRecord({12.5}) && filled;
+        else if (name.startsWith(QStringLiteral("yuan")))
+            filled = database.addRecord({QStringLiteral("2026年3月5日"), name, 100.25, 20.0}) && filled;
+        else if (name == QStringLiteral("riji"))
+            filled = database.addRecord({QStringLiteral("标题"), QStringLiteral("日记内容"), QStringLiteral("2026年3月5日")}) && filled;
+        else
+            database.modifyRecord({name + QStringLiteral("用户"), name + QStringLiteral("口令")});
+        database.closeAll();
+    }
+    return filled;
+}
+
+bool stageIsGone(const QString &dataFolder) { return !QFileInfo::exists(dataFolder + QStringLiteral("/.staged")); }
+
+const QList<Contact> kContacts = {contactNamed(QStringLiteral("张三"), QStringLiteral("同学")),
+                                  contactNamed(QStringLiteral("李四"), QStringLiteral("好友")),
+                                  contactNamed(QStringLiteral("钱七"), QStringLiteral("同学"))};
+
+// The child process of the kill test: changes the password of a data folder
+// after telling the parent it is about to start.
+int runChange(const QString &dataFolder, const QString &oldPassword, const QString &newPassword)
+{
+    RecordDatabase database;
+    std::puts("ready");
+    std::fflush(stdout);
+    return changeDataPassword(database, dataFolder, oldPassword, newPassword).outcome == PasswordChangeResult::Changed
+        ? 0
+        : 1;
+}
+
+}  // namespace
+
+class PasswordChangeTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        app = std::make_unique<ContactWindow>(kContacts);
+        QVERIFY(app->isOpen());
+        QVERIFY(fillUserFiles(dataFolder(), QString()));
+        before = snapshot(dataFolder(), QString());
+        QCOMPARE(before.size(), loginKeyedFiles().size());
+    }
+
+    void cleanup() { app.reset(); }
+
+    void changesEveryFileAndTheNextLoginTakesOnlyTheNew_data()
+    {
+        QTest::addColumn<QString>("oldPassword");
+        QTest::addColumn<QString>("newPassword");
+        QTest::newRow("empty to set") << QString() << QStringLiteral("新密码");
+        QTest::newRow("set to empty") << QStringLiteral("旧密码") << QString();
+        QTest::newRow("set to set") << QStringLiteral("旧 密码'") << QStringLiteral(" 新密码 ");
+    }
+
+    void changesEveryFileAndTheNextLoginTakesOnlyTheNew()
+    {
+        QFETCH(QString, oldPassword);
+        QFETCH(QString, newPassword);
+        if (!oldPassword.isEmpty())
+            relogin(oldPassword);
+
+        changeThroughWindow(oldPassword, newPassword);
+        QCOMPARE(app->fixture->messages.texts(), QStringList{QStringLiteral("修改密码成功")});
+        QCOMPARE(app->fixture->exit.quitCount, 1);
+        QCOMPARE(snapshot(dataFolder(), newPassword), before);
+        QVERIFY(snapshot(dataFolder(), oldPassword).isEmpty());
+        QVERIFY(stageIsGone(dataFolder()));
+
+        // The next start: the old password is refused, the new one logs in
+        // and the category filter works on the re-keyed view.
+        delete app->window.data();
+        app->context.loginPassword = oldPassword;
+        QVERIFY(!runLoginTest(app->context));
+        QCOMPARE(app->fixture->messages.texts().last(), QStringLiteral("登录失败"));
+        app->context.loginPassword = newPassword;
+        app->window = MainWindow::open(app->context);
+        QVERIFY(app->isOpen());
+        app->selectTab(MainWindow::FindTab);
+        app->chooseCategory(QStringLiteral("同学"));
+        QCOMPARE(app->storedNames("friend0"), (QStringList{QStringLiteral("张三"), QStringLiteral("钱七")}));
+    }
+
+    void wrongOldPasswordChangesNothing()
+    {
+        changeThroughWindow(QStringLiteral("错的"), QStringLiteral("新密码"));
+        QCOMPARE(app->fixture->messages.texts(), QStringList{QStringLiteral("修改失败")});
+        QCOMPARE(app->fixture->exit.quitCount, 1);
+        QCOMPARE(snapshot(dataFolder(), QString()), before);
+        QVERIFY(stageIsGone(dataFolder()));
+    }
+
+    void aFileNotOpeningWithTheOldPasswordStopsTheChange_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("missing month file") << "yuan7" << true;
+        QTest::newRow("diary keyed differently") << "riji" << false;
+        QTest::newRow("last account file keyed differently") << "my1" << false;
+    }
+
+    void aFileNotOpeningWithTheOldPasswordStopsTheChange()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, missing);
+        const QString path = dataFolder() + QLatin1Char('/') + file;
+        if (missing) {
+            QVERIFY(QFile::remove(path + QStringLiteral(".edb")));
+        } else {
+            RecordDatabase database;
+            QVERIFY(database.open(path, QString()));
+            database.makeCurrent(path);
+            database.setPassword(QStringLiteral("别的"));
+        }
+        before.remove(file);
+
+        changeThroughWindow(QString(), QStringLiteral("新密码"));
+        const QStringList texts = app->fixture->messages.texts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].startsWith(QStringLiteral("修改失败")) && texts[0].contains(file + QStringLiteral(".edb")),
+                 qPrintable(texts[0]));
+        QCOMPARE(app->fixture->exit.quitCount, 1);
+        QCOMPARE(snapshot(dataFolder(), QString()), before);
+        QVERIFY(snapshot(dataFolder(), QStringLiteral("新密码")).isEmpty());
+        QVERIFY(stageIsGone(dataFolder()));
+    }
+
+    // A category view left on another password is made anew on the new one.
+    void categoryViewOnAnotherPasswordIsMadeAnew()
+    {
+        const QString view = dataFolder() + QStringLiteral("/friend0");
+        {
+            RecordDatabase database;
+            QVERIFY(database.open(view, QString()));
+            database.makeCurrent(view);
+            database.setPassword(QStringLiteral("更早的密码"));
+        }
+        QCOMPARE(changeDataPassword(app->context.database, dataFolder(), QString(), QStringLiteral("新")).outcome,
+                 PasswordChangeResult::Changed);
+        QCOMPARE(snapshot(dataFolder(), QStringLiteral("新")), before);
+    }
+
+    // The change runs in a child process killed at random moments, most of
+    // them close to the replacement; after the recovery at the next start
+    // one password opens every file, with every record intact.
+    void killedAtAnyMomentLeavesOnePasswordForEveryFile()
+    {
+        delete app->window.data();
+        app->context.database.closeAll();
+        QString current;
+        QString next = QStringLiteral("甲");
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(runChild(current, next, -1));
+        const int fullRun = int(clock.elapsed());
+        std::swap(current, next);
+
+        int kept = 0;
+        int moved = 0;
+        int cutAfterMarker = 0;
+        for (int run = 0; run < 9; ++run) {
+            // Killed anywhere in the whole change, or in the last re-keying
+            // and the replacement, or right when the marker appears.
+            const Moment moment = Moment(run % 3);
+            const int delay = int(QRandomGenerator::global()->bounded(
+                moment == Moment::FromStart ? fullRun + fullRun / 5 : moment == Moment::FromLastFile ? 400 : 3));
+            QVERIFY(runChild(current, next, delay, moment));
+            if (QFileInfo::exists(dataFolder() + QStringLiteral("/.staged/commit")))
+                ++cutAfterMarker;
+            QVERIFY(finishInterruptedPasswordChange(dataFolder()));
+            QVERIFY(stageIsGone(dataFolder()));
+            const Snapshot onCurrent = snapshot(dataFolder(), current);
+            const Snapshot onNext = snapshot(dataFolder(), next);
+            if (onNext.isEmpty()) {
+                QCOMPARE(onCurrent, before);
+                ++kept;
+            } else {
+                QVERIFY2(onCurrent.isEmpty(), qPrintable(QStringLiteral("run %1 left files on both passwords").arg(run)));
+                QCOMPARE(onNext, before);
+                ++moved;
+                std::swap(current, next);
+                next = QStringLiteral("密码%1").arg(run);
+            }
+        }
+        qInfo("full change %d ms; kept the old password %d times, took the new one %d times, "
+              "%d of them cut after the marker",
+              fullRun, kept, moved, cutAfterMarker);
+        QVERIFY(kept > 0);
+        QVERIFY(moved > 0);
+    }
+
+private:
+    QString dataFolder() const { return app->context.programDir + QStringLiteral("/data"); }
+
+    void relogin(const QString &password)
+    {
+        delete app->window.data();
+        QCOMPARE(changeDataPassword(app->context.database, dataFolder(), QString(), password).outcome,
+                 PasswordChangeResult::Changed);
+        app->context.loginPassword = password;
+        app->window = MainWindow::open(app->context);
+        QVERIFY(app->isOpen());
+        before = snapshot(dataFolder(), password);
+    }
+
+    // Opens the window from the side menu, types both passwords and presses "确定修改".
+    void changeThroughWindow(const QString &oldPassword, const QString &newPassword)
+    {
+        app->clickMenuItem(6, 4);
+        QWidget *window = QApplication::activeModalWidget();
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("请记住修改的密码"));
+        QCOMPARE(window->size(), QSize(259, 163));
+        auto *newEdit = control<QLineEdit>(window, "密码编辑框");
+        QCOMPARE(newEdit->echoMode(), QLineEdit::Password);
+        ContactWindow::typeText(control<QLineEdit>(window, "编辑框1"), oldPassword);
+        ContactWindow::typeText(newEdit, newPassword);
+        QTest::mouseClick(control<QPushButton>(window, "置数据库密码按钮"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // When a kill's delay starts: at the child's start, when the last file
+    // appears in the stage, or when the marker does.
+    enum class Moment { FromStart, FromLastFile, FromMarker };
+
+    // Runs the change from `from` to `to` in a child process; with a delay
+    // of 0 or more ms, kills it that long after the moment.
+    bool runChild(const QString &from, const QString &to, int delay, Moment moment = Moment::FromStart)
+    {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--change-password"), dataFolder(), from, to});
+        if (!child.waitForReadyRead(20000))
+            return false;
+        if (delay < 0)
+            return child.waitForFinished(120000) && child.exitCode() == 0;
+        const QString stage = dataFolder() + QStringLiteral("/.staged/");
+        const QString awaited = moment == Moment::FromMarker
+            ? stage + QStringLiteral("commit")
+            : stage + QStringLiteral("files/") + loginKeyedFiles().last() + QStringLiteral(".edb");
+        while (moment != Moment::FromStart && child.state() == QProcess::Running && !QFileInfo::exists(awaited))
+            child.waitForFinished(1);
+        if (child.waitForFinished(delay))
+            return true;
+        child.kill();
+        return child.waitForFinished(20000);
+    }
+
+    std::unique_ptr<ContactWindow> app;
+    Snapshot before;
+};
+
+int main(int argc, char **argv)
+{
+    if (argc == 5 && std::strcmp(argv[1], "--change-password") == 0) {
+        QCoreApplication app(argc, argv);
+        return runChange(QString::fromLocal8Bit(argv[2]), QString::fromUtf8(argv[3]), QString::fromUtf8(argv[4]));
+    }
+    QApplication app(argc, argv);
+    PasswordChangeTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "password_change_test.moc"
