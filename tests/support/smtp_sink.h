@@ -11,7 +11,7 @@ namespace qm::test {
 
 // A message as the SMTP sink received it.
 struct SpooledMessage {
-    QString listener;  // "starttls", "smtps", "stranger" or "plain"
+    QString listener;  // "starttls", "smtps", "stranger", "plain" or "denied"
     QString mailFrom;
     QStringList recipients;
     QByteArray bytes;

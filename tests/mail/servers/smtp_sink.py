@@ -5,6 +5,7 @@ Listens on free ports with four listeners:
   smtps     TLS from the start, AUTH
   stranger  like starttls, with a certificate of an unknown authority
   plain     no TLS at all, AUTH in plain text (loopback only)
+  denied    offers STARTTLS, then refuses it
 AUTH (PLAIN, LOGIN) accepts any user name with the password given. Every
 message received is written to the spool folder as NNNNNN.eml (the bytes as
 received, dot-stuffing undone) and NNNNNN.json (listener, envelope sender,
@@ -59,6 +60,11 @@ class Spool:
         return Handler()
 
 
+class RefusingStartTls(SMTP):
+    async def smtp_STARTTLS(self, arg):
+        await self.push("454 4.7.0 TLS not available")
+
+
 def authenticator(password):
     def check(server, session, envelope, mechanism, auth_data):
         given = auth_data.password
@@ -80,13 +86,15 @@ async def serve(args):
         "smtps": (dict(auth_require_tls=False), server_tls),
         "stranger": (dict(tls_context=stranger_tls, auth_require_tls=True), None),
         "plain": (dict(auth_require_tls=False), None),
+        "denied": (dict(tls_context=server_tls, auth_require_tls=False), None),
     }
     loop = asyncio.get_running_loop()
     ports = {}
     servers = []
     for name, (options, implicit_tls) in listeners.items():
         def factory(name=name, options=options):
-            return SMTP(spool.handler(name), authenticator=check, data_size_limit=limit,
+            kind = RefusingStartTls if name == "denied" else SMTP
+            return kind(spool.handler(name), authenticator=check, data_size_limit=limit,
                         hostname="sink.test", **options)
         server = await loop.create_server(factory, host="127.0.0.1", port=0, ssl=implicit_tls)
         servers.append(server)

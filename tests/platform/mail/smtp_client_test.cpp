@@ -190,6 +190,8 @@ private Q_SLOTS:
         QTest::newRow("wrong password") << "127.0.0.1" << "starttls" << "wrong" << "535";
         QTest::newRow("nobody listening") << "127.0.0.1" << "" << "" << "连不上服务器";
         QTest::newRow("certificate of a stranger") << "127.0.0.1" << "stranger" << "" << "证书";
+        // No going on in plain text (where the login would be offered).
+        QTest::newRow("STARTTLS refused") << "127.0.0.1" << "denied" << "" << "454";
         QTest::newRow("not a host name") << "smtp.qq.com/x" << "starttls" << "" << "服务器地址";
     }
 
