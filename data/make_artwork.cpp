@@ -307,9 +307,11 @@ int main(int argc, char **argv)
              paintPanel(image, QRectF(3.5, 25.5, 82, 453), 6);
              paintPanel(image, QRectF(91.5, 460.5, 579, 19), 4);
          }) && ok;
-    ok = saveSkin(pictures, QStringLiteral("journal_entry"), {286, 197}, 24, 12, 3) && ok;
+    // Every skin is drawn at its window's size, so that the outline and the
+    // picture's border meet at all four corners.
+    ok = saveSkin(pictures, QStringLiteral("journal_entry"), {288, 197}, 24, 12, 3) && ok;
     // The diary editor's column of label-buttons sits on a panel of its own.
-    ok = saveSkin(pictures, QStringLiteral("diary_editor"), {665, 495}, 24, 12, 4, [](QImage &image) {
+    ok = saveSkin(pictures, QStringLiteral("diary_editor"), {652, 485}, 24, 12, 4, [](QImage &image) {
              paintPanel(image, QRectF(10.5, 54.5, 68, 250), 6);
          }) && ok;
     ok = save(paintClockBackground({203, 120}), pictures + QStringLiteral("/clock.jpg")) && ok;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the program under a virtual X server on a scratch copy of the built
 # program folder, logs in with the empty password and saves screenshots of
-# the password window, the main window and the clock window.
+# the password window, the main window, the clock window and the calendar
+# window.
 #
 # Usage: scripts/screenshots.sh [build folder] [output folder]
 set -euo pipefail
@@ -77,5 +78,12 @@ xdotool mousemove "$((X + 44))" "$((Y + 290))" click 1
 clock=$(wait_window '^时钟$')
 sleep 2.5
 shoot "$clock" "$out/clock_window.png"
+
+# The item above it opens the calendar window.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove "$((X + 44))" "$((Y + 263))" click 1
+calendar=$(wait_window '^日历$')
+sleep 1
+shoot "$calendar" "$out/calendar_window.png"
 import -window root "$out/desktop.png"
 echo "saved $out/desktop.png"

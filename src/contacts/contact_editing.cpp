@@ -60,8 +60,7 @@ void deleteCurrentContact(AppContext &context, ShellFrame &frame)
     if (database.recordNumber() < 1 || database.recordNumber() > database.recordCount())
         return;
     const MessageAnswer answer = context.services.messages->show(
-        frame.frameWindow(), {QStringLiteral("你真的要删除当前好友吗？"), QStringLiteral("询问"),
-                              MessageIcon::Question, MessageButtons::YesNo});
+        frame.frameWindow(), MessageRequest::question(QStringLiteral("你真的要删除当前好友吗？")));
     if (answer != MessageAnswer::Yes)
         return;
     const qint64 origin = categoryViewIsCurrent(context) ? database.originKey() : 0;
@@ -79,7 +78,8 @@ void modifyContacts(AppContext &context, ShellFrame &frame)
     RecordDatabase &database = context.database;
     const bool inCategoryView = categoryViewIsCurrent(context);
     const CategoryViewRecords before = inCategoryView ? categoryViewRecords(context) : CategoryViewRecords();
-    runRecordEditor(database, QStringLiteral("通信记录编辑"), frame.frameWindow(), context.services.files);
+    runRecordEditor(database, QStringLiteral("通信记录编辑"), frame.frameWindow(), context.services,
+                    contactPresentation());
     if (inCategoryView)
         carryCategoryViewChanges(context, before);
     context.contactCount = database.recordCount();

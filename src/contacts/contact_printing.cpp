@@ -47,7 +47,7 @@ void fillContactGrid(AppContext &context, GridDataSource &source)
         database.makeCurrent(contacts);
     database.goFirst();
     source.reset();
-    source.useDatabaseProvider(contacts + QStringLiteral(".edb"), context.loginPassword);
+    source.useDatabaseProvider(contacts + QStringLiteral(".edb"), context.loginPassword, contactPresentation());
     for (const QString &fieldName : fieldsLeftOutOfGrid())
         removeFieldColumn(source, fieldName);
 }

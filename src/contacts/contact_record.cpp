@@ -16,6 +16,15 @@ const QList<FieldSpec> &contactFields()
     return fields;
 }
 
+const FieldPresentation &contactPresentation()
+{
+    static const FieldPresentation presentation{
+        {{contactField::qq(), QStringLiteral("QQ号码")}},
+        {{contactField::sex(), {QStringLiteral("男"), QStringLiteral("女")}}},
+    };
+    return presentation;
+}
+
 Contact readCurrentContact(const RecordDatabase &database)
 {
     Contact contact;

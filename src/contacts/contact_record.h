@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/field_presentation.h"
 #include "platform/record_database.h"
 
 #include <QByteArray>
@@ -48,6 +49,10 @@ inline QString photo() { return QStringLiteral("像片"); }
 inline QString homeAddress() { return QStringLiteral("家庭地址"); }
 inline QString category() { return QStringLiteral("类别"); }
 }  // namespace contactField
+
+// How the contact fields read wherever a table shows them: 性别 as "男" and
+// "女", 网络呼机 headed "QQ号码".
+const FieldPresentation &contactPresentation();
 
 // The current record of the current file, read field by field by name;
 // empty values when there is no current record.

@@ -9,6 +9,7 @@
 #include "contacts/note_viewer.h"
 #include "contacts/photo_viewer.h"
 #include "platform/text/number_text.h"
+#include "platform/widgets/elided_text.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/picture_box.h"
@@ -172,17 +173,17 @@ void FindPage::bindMenuCommands(MenuDispatch &commands)
 
 void FindPage::showContact(const Contact &contact)
 {
-    nameLabel_->setText(contact.name);
-    sexLabel_->setText(contact.male ? QStringLiteral("男") : QStringLiteral("女"));
-    bornLabel_->setText(contact.born);
-    phoneLabel_->setText(contact.phone);
-    employerLabel_->setText(contact.employer);
-    homeAddressLabel_->setText(contact.homeAddress);
-    postcodeLabel_->setText(plainDecimal(contact.postcode));
-    netNameLabel_->setText(contact.netName);
-    qqLabel_->setText(plainDecimal(contact.qq));
-    emailLabel_->setText(contact.email);
-    homepageLabel_->setText(contact.homepage);
+    showElided(nameLabel_, contact.name);
+    showElided(sexLabel_, contact.male ? QStringLiteral("男") : QStringLiteral("女"));
+    showElided(bornLabel_, contact.born);
+    showElided(phoneLabel_, contact.phone);
+    showElided(employerLabel_, contact.employer);
+    showElided(homeAddressLabel_, contact.homeAddress);
+    showElided(postcodeLabel_, plainDecimal(contact.postcode));
+    showElided(netNameLabel_, contact.netName);
+    showElided(qqLabel_, plainDecimal(contact.qq));
+    showElided(emailLabel_, contact.email);
+    showElided(homepageLabel_, contact.homepage);
     photo_->setPictureBytes(contact.photo);
     shownNotes_ = contact.notes;
 }
@@ -191,7 +192,7 @@ void FindPage::showNoContact()
 {
     for (QLabel *label : {nameLabel_, sexLabel_, bornLabel_, phoneLabel_, employerLabel_, homeAddressLabel_,
                           postcodeLabel_, netNameLabel_, qqLabel_, emailLabel_, homepageLabel_})
-        label->clear();
+        showElided(label, QString());
     photo_->clearPicture();
     shownNotes_.clear();
 }

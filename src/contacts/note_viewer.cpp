@@ -12,7 +12,7 @@ NoteViewer::NoteViewer(AppContext &context, const QString &shownNotes, QWidget *
     setWindowTitle(QStringLiteral("备注查看"));
     setFixedSize(571, 425);
     notes_->setObjectName(QStringLiteral("备注编辑框"));
-    notes_->setGeometry(0, 0, 568, 392);
+    notes_->setGeometry(rect());  // the box fills the window
     notes_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     context.database.goTo(context.currentContactNumber);

@@ -1,11 +1,13 @@
 #include "diary/diary_editor.h"
 
 #include "diary/diary_store.h"
+#include "platform/text/date_format.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/label_button.h"
 #include "platform/widgets/rich_edit_box.h"
 #include "platform/widgets/theme.h"
 #include "platform/widgets/transparent_label.h"
+#include "platform/widgets/window_placement.h"
 #include "shell/app_context.h"
 #include "shell/day_text.h"
 #include "shell/font_settings_window.h"
@@ -54,6 +56,7 @@ DiaryEditor::DiaryEditor(AppContext &context, ShellFrame &frame)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(652, 485);
+    centreOver(this, frame.frameWindow());
     applySkin(context.programDir, QStringLiteral("diary_editor"), true);
     buildControls();
     buildLabelButtons();
@@ -73,7 +76,7 @@ void DiaryEditor::buildControls()
     dayBox_->setObjectName(QStringLiteral("日记日期框1"));
     dayBox_->setGeometry(190, 414, 130, 24);
     dayBox_->setCalendarPopup(true);
-    dayBox_->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
+    dayBox_->setDisplayFormat(chineseDateFormat());
     dayBox_->setDate(context_.services.clock->now().date());
     switchButton_->setObjectName(QStringLiteral("修改日记按钮"));
     switchButton_->setGeometry(330, 414, 84, 24);
@@ -179,11 +182,7 @@ void DiaryEditor::closeEvent(QCloseEvent *event)
 void DiaryEditor::returnToMainWindow()
 {
     frame_.frameWindow()->show();
-    const QString contacts = contactFilePath(context_);
-    context_.database.open(contacts, context_.loginPassword);
-    context_.database.makeCurrent(contacts);
-    context_.database.goFirst();
-    frame_.displayContact();
+    displayFirstContactOf(context_, frame_, contactFilePath(context_));
 }
 
 void DiaryEditor::openTextFile()

@@ -2,6 +2,7 @@
 
 #include "diary/diary_editor.h"
 #include "diary/diary_store.h"
+#include "platform/text/date_format.h"
 #include "platform/text/text_to_number.h"
 #include "platform/widgets/report_list.h"
 #include "shell/app_context.h"
@@ -53,7 +54,7 @@ void DiaryPage::buildControls()
     searchDate_->setObjectName(QStringLiteral("日期框1"));
     searchDate_->setGeometry(2, 6, 130, 22);
     searchDate_->setCalendarPopup(true);
-    searchDate_->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
+    searchDate_->setDisplayFormat(chineseDateFormat());
     searchDate_->setDate(context_.services.clock->now().date());
     searchButton_->setObjectName(QStringLiteral("按日期查寻"));
     searchButton_->setGeometry(140, 5, 90, 24);
@@ -159,8 +160,10 @@ void DiaryPage::printShown()
 
 void DiaryPage::chooseFont()
 {
-    // The dialog's font is applied whether confirmed or cancelled.
-    const QFont chosen = context_.services.fonts->chooseFont(frame_.frameWindow(), diaryText_->font()).font;
+    const FontChoice choice = context_.services.fonts->chooseFont(frame_.frameWindow(), diaryText_->font());
+    if (!choice.confirmed)
+        return;
+    const QFont &chosen = choice.font;
     QFont font = diaryText_->font();
     font.setBold(chosen.bold());
     font.setItalic(chosen.italic());

@@ -2,9 +2,11 @@
 
 #include "journal/ledger.h"
 #include "journal/ledger_files.h"
+#include "platform/text/date_format.h"
 #include "platform/text/text_to_number.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/transparent_label.h"
+#include "platform/widgets/window_placement.h"
 #include "shell/app_context.h"
 #include "shell/calculator.h"
 #include "shell/day_text.h"
@@ -48,6 +50,7 @@ JournalEntryWindow::JournalEntryWindow(AppContext &context, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(288, 197);
+    centreOver(this, parent);
     applySkin(context.programDir, QStringLiteral("journal_entry"), true);
     buildControls();
 }
@@ -58,7 +61,7 @@ void JournalEntryWindow::buildControls()
     dateBox_->setObjectName(QStringLiteral("收支日期框"));
     dateBox_->setGeometry(134, 26, 136, 22);
     dateBox_->setCalendarPopup(true);
-    dateBox_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateBox_->setDisplayFormat(chineseDateFormat());
     dateBox_->setDate(context_.services.clock->now().date());
     connect(dateBox_, &QDateEdit::dateChanged, this, &JournalEntryWindow::takeDate);
     // Moving the mouse over the box takes its date too, so that the date it

@@ -138,14 +138,24 @@ void JournalPage::chooseScale()
 
 void JournalPage::carryOver()
 {
+    if (!confirmed(QStringLiteral("你真的要删除十二个月的全部记录吗？余额会结转到累计中。")))
+        return;
     RecordLedgerFiles files(context_);
     Ledger(files).carryOver();
 }
 
 void JournalPage::clearCarryOver()
 {
+    if (!confirmed(QStringLiteral("你真的要清空全部累计吗？")))
+        return;
     RecordLedgerFiles files(context_);
     Ledger(files).clearCarryOver();
+}
+
+bool JournalPage::confirmed(const QString &question)
+{
+    return context_.services.messages->show(frame_.frameWindow(), MessageRequest::question(question))
+        == MessageAnswer::Yes;
 }
 
 void JournalPage::openEntryWindow()

@@ -33,6 +33,8 @@ private:
     void chooseScale();
     void carryOver();
     void clearCarryOver();
+    // Asks the question; true when answered Yes.
+    bool confirmed(const QString &question);
     void openEntryWindow();
     void previewGrid();
 

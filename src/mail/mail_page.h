@@ -2,11 +2,15 @@
 
 #include "shell/tab_page.h"
 
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
 
 namespace qm {
 
+class MailboxView;
 class ReportList;
 
 // The "收发电子邮件" tab: the POP3 account, the mail list and the text of
@@ -15,6 +19,7 @@ class MailPage : public TabPage {
     Q_OBJECT
 public:
     MailPage(AppContext &context, ShellFrame &frame, QWidget *parent = nullptr);
+    void bindMenuCommands(MenuDispatch &commands) override;
 
     ReportList *mailList() const { return mailList_; }
     QPlainTextEdit *mailText() const { return mailText_; }
@@ -22,10 +27,21 @@ public:
     QLineEdit *password() const { return password_; }
 
 private:
+    // "写发邮件": empties the mail list and the mail text, forgets the
+    // selected message and opens the send window.
+    void writeMail();
+
+    QPushButton *addButton(const char *name, const char *caption, const QRect &geometry);
+
+    QComboBox *server_;
+    QComboBox *port_;
     QLineEdit *userName_;
     QLineEdit *password_;
     ReportList *mailList_;
     QPlainTextEdit *mailText_;
+    QProgressBar *bar_;
+    QPushButton *writeButton_;
+    MailboxView *mailbox_;
 };
 
 }  // namespace qm

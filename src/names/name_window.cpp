@@ -1,5 +1,6 @@
 #include "names/name_window.h"
 
+#include "names/birth_time_panel.h"
 #include "names/content_files.h"
 #include "names/name_report.h"
 #include "platform/record_editor.h"
@@ -117,6 +118,7 @@ NameWindow::NameWindow(AppContext &context, QWidget *parent)
     buildToolbar();
     buildControls();
     setReportText(openingNotice());
+    (new BirthTimePanel(context_, this))->raise();
 }
 
 NameWindow::~NameWindow()
@@ -256,7 +258,7 @@ void NameWindow::editStrokeFile()
     const QString strokes = strokeFilePath(context_);
     context_.database.open(strokes, AppContext::contentPassword());
     context_.database.makeCurrent(strokes);
-    runRecordEditor(context_.database, QString(), this, context_.services.files);
+    runRecordEditor(context_.database, QString(), this, context_.services);
     context_.database.closeCurrent();
 }
 

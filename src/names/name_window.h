@@ -22,7 +22,7 @@ class TransparentLabel;
 // labels and the report area; the toolbar opens a text file into the report
 // area, saves the report (GBK), prints it or closes the window; a press on the
 // eight-trigram picture opens the record editor on the stroke file. The top
-// row right of the toolbar is left to the birth-time panel. Modal; destroys
+// row right of the toolbar holds the birth-time panel. Modal; destroys
 // itself when closed, closing every record file.
 class NameWindow : public QDialog {
     Q_OBJECT

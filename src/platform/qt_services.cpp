@@ -1,16 +1,24 @@
 #include "platform/qt_services.h"
 
+#include "platform/text/date_format.h"
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QStandardPaths>
 #include <QTranslator>
 
@@ -19,6 +27,32 @@ namespace qm {
 QString defaultMessageCaption()
 {
     return QStringLiteral("Quillmere");
+}
+
+namespace {
+
+// The application's style with "*" as the echo character of password boxes,
+// which the styles otherwise choose themselves.
+class PasswordStarStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return u'*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+}  // namespace
+
+void useChineseDesktop()
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
+    // Programs without widgets have no style to set.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())
+        && !dynamic_cast<PasswordStarStyle *>(QApplication::style()))
+        QApplication::setStyle(new PasswordStarStyle);
 }
 
 bool installChineseTranslations(QApplication &app)
@@ -46,12 +80,28 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// A message box sizes itself to its text alone, and a window manager then
+// shrinks its caption to "…". The box gets room for the caption beside the
+// title bar's buttons, and never less than a comfortable reading width.
+void widenForCaption(QMessageBox &box)
+{
+    constexpr int minimumWidth = 280;
+    constexpr int titleBarButtons = 150;
+    const int captionWidth = QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle()) + titleBarButtons;
+    auto *layout = qobject_cast<QGridLayout *>(box.layout());
+    if (!layout)
+        return;
+    layout->addItem(new QSpacerItem(std::max(minimumWidth, captionWidth), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                    layout->rowCount(), 0, 1, layout->columnCount());
+}
+
 }  // namespace
 
 MessageAnswer QtMessageService::show(QWidget *parent, const MessageRequest &request)
 {
     const QString caption = request.caption.isEmpty() ? defaultMessageCaption() : request.caption;
     QMessageBox box(boxIcon(request.icon), caption, request.text, QMessageBox::NoButton, parent);
+    widenForCaption(box);
     if (request.buttons == MessageButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::No);
@@ -63,15 +113,49 @@ MessageAnswer QtMessageService::show(QWidget *parent, const MessageRequest &requ
     return MessageAnswer::Ok;
 }
 
+namespace {
+
+// The file list of a file dialog with its dates in the program's form; the
+// list itself writes them in the system's locale.
+class ChineseDatedFiles : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        constexpr int modifiedColumn = 3;
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (files && index.column() == modifiedColumn && role == Qt::DisplayRole) {
+            const QDateTime modified = files->lastModified(mapToSource(index));
+            return QLocale().toString(modified, chineseDateFormat() + QStringLiteral(" HH:mm"));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &caption,
+                      const QString &presetName, const QString &filter)
+{
+    QFileDialog dialog(parent, caption, presetName, filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setProxyModel(new ChineseDatedFiles(&dialog));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+}  // namespace
+
 QString QtFileDialogService::openFile(QWidget *parent, const QString &caption, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    return runFileDialog(parent, QFileDialog::AcceptOpen, caption, QString(), filter);
 }
 
 QString QtFileDialogService::saveFile(QWidget *parent, const QString &caption, const QString &presetName,
                                       const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, presetName, filter);
+    return runFileDialog(parent, QFileDialog::AcceptSave, caption, presetName, filter);
 }
 
 FontChoice QtFontDialogService::chooseFont(QWidget *parent, const QFont &initial)

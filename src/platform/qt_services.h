@@ -13,6 +13,14 @@ namespace qm {
 // The caption a message box carries when the request names none.
 QString defaultMessageCaption();
 
+// Makes the running application read as a Chinese desktop whatever the
+// system's settings: the Chinese (China) locale for Qt, so that dialogs,
+// calendars and date boxes show Chinese dates, and "*" as the echo of every
+// password box (in a program with widgets). Called at start-up, after the
+// application is created, by the program and by the tests' scratch program;
+// a second call changes nothing.
+void useChineseDesktop();
+
 // Loads Qt's Chinese translations so that standard buttons and dialogs read
 // 确定, 是, 否. False when the translation file is not installed.
 bool installChineseTranslations(QApplication &app);

@@ -175,6 +175,18 @@ void RecordDatabase::removeAll()
         file->removeAll();
 }
 
+bool RecordDatabase::holdWrites()
+{
+    RecordFile *file = current();
+    return file && file->holdWrites();
+}
+
+bool RecordDatabase::commitWrites()
+{
+    RecordFile *file = current();
+    return file && file->commitWrites();
+}
+
 bool RecordDatabase::find(const std::function<bool()> &condition)
 {
     RecordFile *file = current();

@@ -87,6 +87,13 @@ public:
     // the cursor then goes to the first record.
     void pack();
     void removeAll();
+    // Holds the following writes to the current file in one transaction
+    // until commitWrites() on it: a bulk writer pays one durable commit for
+    // many records. Other connections see none of them before the commit;
+    // closing the file first discards them. False when the file is busy
+    // or the commit fails.
+    bool holdWrites();
+    bool commitWrites();
 
     // From the current record forward, makes each record current in turn and
     // stops on the first for which condition() is true. Not found leaves the

@@ -1,7 +1,6 @@
 #include "platform/record_editor.h"
 
 #include "platform/record_database.h"
-#include "platform/services.h"
 #include "platform/text/number_text.h"
 
 #include <QFile>
@@ -15,8 +14,14 @@
 
 namespace qm {
 
-RecordEditor::RecordEditor(RecordDatabase &database, const QString &title, FileDialogService *files, QWidget *parent)
-    : QDialog(parent), database_(database), files_(files), table_(new QTableWidget(this)), position_(new QLabel(this))
+RecordEditor::RecordEditor(RecordDatabase &database, const QString &title, const Services &services,
+                           const FieldPresentation &presentation, QWidget *parent)
+    : QDialog(parent),
+      database_(database),
+      services_(services),
+      presentation_(presentation),
+      table_(new QTableWidget(this)),
+      position_(new QLabel(this))
 {
     setObjectName(QStringLiteral("记录编辑器"));
     setWindowTitle(title);
@@ -50,7 +55,7 @@ RecordEditor::RecordEditor(RecordDatabase &database, const QString &title, FileD
     connect(made[3], &QPushButton::clicked, this, [this] { goToRecord(table_->rowCount()); });
     loadBytes_ = made[6];
     saveBytes_ = made[7];
-    const bool bytesOffered = files_ && bytesColumn() >= 0;
+    const bool bytesOffered = services_.files && bytesColumn() >= 0;
     loadBytes_->setEnabled(bytesOffered);
     saveBytes_->setEnabled(bytesOffered);
     commands->addStretch();
@@ -82,10 +87,10 @@ void RecordEditor::fillTable()
     table_->clear();
     table_->setColumnCount(int(fields.size()));
     table_->setRowCount(count);
-    QStringList names;
+    QStringList headings;
     for (const FieldSpec &field : fields)
-        names << field.name;
-    table_->setHorizontalHeaderLabels(names);
+        headings << presentation_.heading(field);
+    table_->setHorizontalHeaderLabels(headings);
     for (int row = 0; row < count; ++row) {
         database_.goTo(row + 1);
         for (int column = 0; column < fields.size(); ++column)
@@ -98,14 +103,18 @@ void RecordEditor::fillTable()
 void RecordEditor::showCell(int row, int column)
 {
     const QSignalBlocker blocker(table_);
-    const FieldType type = database_.fields()[column].type;
+    const FieldSpec field = database_.fields()[column];
     const QVariant value = database_.field(column + 1);
     auto *item = new QTableWidgetItem;
-    switch (type) {
+    switch (field.type) {
     case FieldType::Text: item->setText(value.toString()); break;
     case FieldType::Number: item->setText(plainDecimal(value.toDouble())); break;
     case FieldType::Integer: item->setText(QString::number(value.toLongLong())); break;
     case FieldType::Logical:
+        if (presentation_.hasLogicalTexts(field)) {
+            item->setText(presentation_.logicalText(field, value.toBool()));
+            break;
+        }
         item->setFlags(item->flags() & ~Qt::ItemIsEditable);
         item->setCheckState(value.toBool() ? Qt::Checked : Qt::Unchecked);
         break;
@@ -141,12 +150,23 @@ void RecordEditor::cellEdited(QTableWidgetItem *item)
 {
     const int row = item->row();
     const int column = item->column();
+    const FieldSpec field = database_.fields()[column];
     QVariant value;
-    switch (database_.fields()[column].type) {
+    switch (field.type) {
     case FieldType::Text: value = item->text(); break;
     case FieldType::Number: value = item->text().trimmed().toDouble(); break;
     case FieldType::Integer: value = item->text().trimmed().toLongLong(); break;
-    case FieldType::Logical: value = item->checkState() == Qt::Checked; break;
+    case FieldType::Logical:
+        if (presentation_.hasLogicalTexts(field)) {
+            const std::optional<bool> typed = presentation_.logicalValue(field, item->text().trimmed());
+            database_.goTo(row + 1);
+            if (typed)
+                database_.setField(column + 1, *typed);
+            showCell(row, column);  // a text that is neither shows the stored value again
+            return;
+        }
+        value = item->checkState() == Qt::Checked;
+        break;
     case FieldType::DateTime: value = item->data(Qt::EditRole).toDateTime(); break;
     case FieldType::Bytes: return;
     }
@@ -173,6 +193,10 @@ void RecordEditor::deleteRecord()
 {
     const int row = table_->currentRow();
     if (row < 0)
+        return;
+    const MessageAnswer answer =
+        services_.messages->show(this, MessageRequest::question(tr("你真的要删除当前记录吗？")));
+    if (answer != MessageAnswer::Yes)
         return;
     database_.goTo(row + 1);
     database_.markDeleted();
@@ -201,7 +225,7 @@ void RecordEditor::loadBytes()
     const int column = bytesColumn();
     if (row < 0 || column < 0)
         return;
-    const QString name = files_->openFile(this, tr("读入字节集"), tr("所有文件 (*)"));
+    const QString name = services_.files->openFile(this, tr("读入字节集"), tr("所有文件 (*)"));
     QFile file(name);
     if (name.isEmpty() || !file.open(QIODevice::ReadOnly))
         return;
@@ -216,7 +240,7 @@ void RecordEditor::saveBytes()
     const int column = bytesColumn();
     if (row < 0 || column < 0)
         return;
-    const QString name = files_->saveFile(this, tr("存入文件"), QString(), tr("所有文件 (*)"));
+    const QString name = services_.files->saveFile(this, tr("存入文件"), QString(), tr("所有文件 (*)"));
     if (name.isEmpty())
         return;
     database_.goTo(row + 1);
@@ -230,9 +254,10 @@ void RecordEditor::updatePosition()
     position_->setText(tr("%1 / %2").arg(table_->currentRow() + 1).arg(table_->rowCount()));
 }
 
-void runRecordEditor(RecordDatabase &database, const QString &title, QWidget *parent, FileDialogService *files)
+void runRecordEditor(RecordDatabase &database, const QString &title, QWidget *parent, const Services &services,
+                     const FieldPresentation &presentation)
 {
-    RecordEditor editor(database, title, files, parent);
+    RecordEditor editor(database, title, services, presentation, parent);
     editor.exec();
 }
 

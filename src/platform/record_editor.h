@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/field_presentation.h"
+#include "platform/services.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -10,24 +13,24 @@ class QTableWidgetItem;
 
 namespace qm {
 
-class FileDialogService;
-class RecordDatabase;
-
 // The record editor: a modal dialog over the current record file of a
-// RecordDatabase, one table row per record and one column per field. Every
-// edit is written to its record at once, converted to the field's type (text
-// that is no number gives 0). Logical fields are check boxes, date-times
-// edit in a date-time box, byte-array fields show their size and are loaded
-// from or saved to a file through the file dialogs (not offered without
-// them). Commands move to the first, previous, next and last record, add an
-// empty record and delete the current one. The file's cursor follows the
-// table's current row, so it is on the record last shown when the dialog
-// closes.
+// RecordDatabase, one table row per record and one column per field, headed
+// by the fields' headings. Every edit is written to its record at once,
+// converted to the field's type (text that is no number gives 0). Logical
+// fields are check boxes, or, where the presentation gives them texts, show
+// and take those texts (any other text is refused); date-times edit in a
+// date-time box, byte-array fields show their size and are loaded from or
+// saved to a file through the file dialogs (not offered without them).
+// Commands move to the first, previous, next and last record, add an empty
+// record and delete the current one after asking through the message
+// service (Yes/No, No the default). The file's cursor follows the table's
+// current row, so it is on the record last shown when the dialog closes.
 class RecordEditor : public QDialog {
     Q_OBJECT
 
 public:
-    RecordEditor(RecordDatabase &database, const QString &title, FileDialogService *files, QWidget *parent = nullptr);
+    RecordEditor(RecordDatabase &database, const QString &title, const Services &services,
+                 const FieldPresentation &presentation = {}, QWidget *parent = nullptr);
 
 private:
     QPushButton *addButton(const QString &caption);
@@ -44,7 +47,8 @@ private:
     void updatePosition();
 
     RecordDatabase &database_;
-    FileDialogService *files_;
+    Services services_;
+    FieldPresentation presentation_;
     QTableWidget *table_;
     QLabel *position_;
     QPushButton *loadBytes_;
@@ -52,7 +56,7 @@ private:
 };
 
 // Runs the record editor modally; returns when the user closes it.
-void runRecordEditor(RecordDatabase &database, const QString &title, QWidget *parent,
-                     FileDialogService *files = nullptr);
+void runRecordEditor(RecordDatabase &database, const QString &title, QWidget *parent, const Services &services,
+                     const FieldPresentation &presentation = {});
 
 }  // namespace qm

@@ -168,6 +168,9 @@ void removeWithJournal(const QString &diskName)
     QFile::remove(diskName + QStringLiteral("-journal"));
 }
 
+// The converted copy a re-key writes beside the file before renaming it over.
+QString rekeyCopyOf(const QString &diskName) { return diskName + QStringLiteral(".rekey"); }
+
 // One counter per file on disk, shared by all its open RecordFiles in this
 // process and raised by every write, so that the others know to reload.
 std::shared_ptr<std::atomic<quint64>> generationOf(const QString &canonicalName)
@@ -250,7 +253,7 @@ RecordFile::~RecordFile()
 
 void RecordFile::park()
 {
-    if (!db_ || !loaded_ || loadedGeneration_ != generation_->load(std::memory_order_acquire)
+    if (!db_ || !loaded_ || holding_ || loadedGeneration_ != generation_->load(std::memory_order_acquire)
         || changesSeen_ != storedChanges())
         return;
     const DiskStamp stamp = diskStamp(diskName_, changesSeen_);
@@ -287,6 +290,9 @@ std::unique_ptr<RecordFile> RecordFile::open(const QString &diskName, const QStr
     std::unique_ptr<RecordFile> file(new RecordFile(diskName, password));
     if (!file->connect() || !file->readFields())
         return nullptr;
+    // A re-key killed half-way leaves its copy, which holds the whole data
+    // set, beside the file; the file itself is whole, so the copy goes.
+    removeWithJournal(rekeyCopyOf(diskName));
     file->canonicalName_ = QFileInfo(diskName).canonicalFilePath();
     file->generation_ = generationOf(file->canonicalName_);
     file->adoptParked();
@@ -417,8 +423,42 @@ bool RecordFile::create(const QString &diskName, const QString &password, const 
 
 bool RecordFile::execute(const char *sql) { return executeOn(db_, sql); }
 
+bool RecordFile::holdWrites()
+{
+    if (holding_)
+        return true;
+    ensureLoaded();
+    holding_ = execute("BEGIN IMMEDIATE");
+    return holding_;
+}
+
+bool RecordFile::commitWrites()
+{
+    if (!holding_)
+        return true;
+    holding_ = false;
+    if (!execute("COMMIT")) {
+        execute("ROLLBACK");
+        loaded_ = false;
+        return false;
+    }
+    return markWritten();
+}
+
 bool RecordFile::inTransaction(const std::function<bool()> &change)
 {
+    if (holding_) {
+        // One write inside the held transaction, undone alone on failure.
+        if (!execute("SAVEPOINT one_write"))
+            return false;
+        if (change() && execute("UPDATE qm_meta SET changes = changes + 1") && execute("RELEASE one_write")) {
+            ++changesSeen_;
+            return true;
+        }
+        execute("ROLLBACK TO one_write");
+        execute("RELEASE one_write");
+        return false;
+    }
     if (!execute("BEGIN IMMEDIATE"))
         return false;
     // A change made meanwhile by another connection leaves the cache behind.
@@ -483,6 +523,9 @@ bool RecordFile::readRows()
 
 bool RecordFile::markWritten()
 {
+    // Held writes are announced to the other connections when committed.
+    if (holding_)
+        return true;
     loadedGeneration_ = generation_->fetch_add(1, std::memory_order_acq_rel) + 1;
     return true;
 }
@@ -711,7 +754,7 @@ bool RecordFile::setPassword(const QString &newPassword)
 {
     if (newPassword == password_)
         return true;
-    const QString converting = diskName_ + QStringLiteral(".rekey");
+    const QString converting = rekeyCopyOf(diskName_);
     removeWithJournal(converting);
     Statement attach(db_, "ATTACH DATABASE ?1 AS rekeyed KEY ?2");
     // The connection may not create files: attach an empty one made here.

@@ -72,6 +72,10 @@ public:
     bool markDeleted();
     bool pack();
     bool removeAll();
+    // Groups the following writes into one transaction until commitWrites();
+    // closing the file before discards them.
+    bool holdWrites();
+    bool commitWrites();
     // Re-keys the file by writing a converted copy beside it and renaming it
     // over the original, so that a crash leaves the old or the new file.
     bool setPassword(const QString &newPassword);
@@ -106,6 +110,7 @@ private:
 
     QString canonicalName_;
     bool loaded_ = false;
+    bool holding_ = false;  // inside holdWrites()
     RecordRows rows_;
     qint64 changesSeen_ = -1;  // the file's change count that rows_ reflects
 

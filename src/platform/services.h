@@ -39,6 +39,13 @@ struct MessageRequest {
     {
         return {text, QStringLiteral("错误"), MessageIcon::Stop, MessageButtons::Ok};
     }
+
+    // A question before something is destroyed: caption "询问", question
+    // icon, Yes and No with No as the default.
+    static MessageRequest question(const QString &text)
+    {
+        return {text, QStringLiteral("询问"), MessageIcon::Question, MessageButtons::YesNo};
+    }
 };
 
 class MessageService {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/mail/smtp_client.h"
 #include "platform/record_database.h"
 #include "platform/services.h"
 #include "platform/widgets/font_setting.h"
@@ -24,6 +25,10 @@ struct AppContext {
     // [1] the format applied by "置字体".
     std::array<FontSetting, 2> fontSettings;
     int selectedMessage = 0;  // 1-based row of the mail list, 0 when none
+    // The send window's SMTP client with its list of files to attach, and
+    // the number of files added since the last clearing; both for the run.
+    SmtpClient smtp;
+    int attachmentCount = 0;
 
     RecordDatabase database;
     Services services;

@@ -10,6 +10,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Quillmere"));
+    qm::useChineseDesktop();
     qm::installChineseTranslations(app);
 
     qm::QtServices services;

@@ -7,7 +7,9 @@
 #include "diary/diary_page.h"
 #include "journal/journal_page.h"
 #include "mail/mail_page.h"
+#include "names/calendar_window.h"
 #include "names/name_window.h"
+#include "mail/send_window.h"
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/select_menu.h"
@@ -26,6 +28,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -191,11 +194,14 @@ void MainWindow::buildTabs()
 
 void MainWindow::bindShellCommands()
 {
+    menuCommands_.bind(6, 1, [this] { (new CalendarWindow(context_, this))->show(); });
     menuCommands_.bind(6, 2, [this] { openClockWindow(); });
     menuCommands_.bind(6, 3, [this] { playMusic(); });
     menuCommands_.bind(6, 0, [this] { (new BackupWindow(context_, this))->show(); });
     menuCommands_.bind(6, 4, [this] { (new PasswordChangeWindow(context_, this))->show(); });
     menuCommands_.bind(6, 5, [this] { (new NameWindow(context_, this))->show(); });
+    // The find tab's "发信" writes to the contact it shows.
+    connect(findPage_->sendMailButton(), &QPushButton::clicked, this, [this] { openSendWindow(context_, *this); });
 }
 
 TabViews MainWindow::tabViews() const

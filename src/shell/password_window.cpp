@@ -3,13 +3,12 @@
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/theme.h"
 #include "platform/widgets/transparent_label.h"
+#include "platform/widgets/window_placement.h"
 #include "shell/app_context.h"
 #include "shell/main_window.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace qm {
 
@@ -24,8 +23,7 @@ PasswordWindow::PasswordWindow(AppContext &context)
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(206, 123);
     applySkin(context.programDir, QStringLiteral("password"), true);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    centreOver(this, nullptr);
 
     auto *caption = new TransparentLabel(this);
     caption->setText(QStringLiteral("密码输入"));

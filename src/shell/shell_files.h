@@ -8,6 +8,7 @@ namespace qm {
 inline QString contactFilePath(const AppContext &context) { return context.dataPath(QStringLiteral("friend")); }
 inline QString categoryViewPath(const AppContext &context) { return context.dataPath(QStringLiteral("friend0")); }
 inline QString receiveAccountPath(const AppContext &context) { return context.dataPath(QStringLiteral("my")); }
+inline QString sendAccountPath(const AppContext &context) { return context.dataPath(QStringLiteral("my1")); }
 inline QString journalGridLayoutPath(const AppContext &context) { return context.dataPath(QStringLiteral("ysz.grd")); }
 
 }  // namespace qm

@@ -6,6 +6,8 @@ class QWidget;
 
 namespace qm {
 
+struct AppContext;
+
 // What the main window offers the pages of its tabs and the menu commands.
 class ShellFrame {
 public:
@@ -22,5 +24,9 @@ public:
     // Empties the category view, closes every record file and ends the program.
     virtual void endEmptyingCategoryView() = 0;
 };
+
+// Opens the record file at path with the login password, makes it current
+// at its first record and runs the contact display.
+void displayFirstContactOf(AppContext &context, ShellFrame &frame, const QString &path);
 
 }  // namespace qm

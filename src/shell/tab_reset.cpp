@@ -60,6 +60,7 @@ void emptyCategoryView(AppContext &context)
 void resetTabViews(AppContext &context, const TabViews &views)
 {
     emptyViews(views);
+    context.selectedMessage = 0;
     context.database.close(messageFilePath(context));
     context.database.close(attachmentFilePath(context));
     fillPop3Account(context, views);

@@ -2,7 +2,9 @@
 
 #include "platform/text/gbk.h"
 
-#include <QByteArrayView>
+#include <QList>
+
+#include <algorithm>
 
 namespace qm {
 namespace {
@@ -39,45 +41,60 @@ QString indentParagraphs(QString text, int indent)
     return spaces + text.replace(QStringLiteral("\r\n"), QStringLiteral("\r\n") + spaces);
 }
 
-// The bytes of the next line, for a rest longer than the width: up to the
-// width, or through the first CR LF that starts inside it, never ending
-// inside a two-byte character. A CR LF right after a full line belongs to
-// that line, so that it does not follow an added one. At least one
-// character, so that every width makes progress.
-qsizetype lineLength(QByteArrayView rest, int width)
+// A text as its Unicode code points, so that a surrogate pair is one character.
+using Characters = QList<uint>;
+
+QString textOf(const Characters &text, qsizetype start, qsizetype length)
 {
-    qsizetype length = 0;
-    while (length < width) {
-        if (isGbkLeadByte(rest[length])) {
-            if (length == width - 1)
-                break;
-            length += 2;
-        } else if (rest.sliced(length).startsWith("\r\n")) {
-            return length + 2;
-        } else {
-            length += 1;
-        }
-    }
-    if (length == 0)
-        return isGbkLeadByte(rest[0]) ? 2 : 1;
-    if (rest.sliced(length).startsWith("\r\n"))
-        length += 2;
-    return length;
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(text.constData()) + start, length);
 }
 
-QByteArray wrap(const QByteArray &text, int width)
+bool crLfAt(const Characters &text, qsizetype at)
 {
-    QByteArray result;
-    QByteArrayView rest(text);
-    while (rest.size() > width) {
-        const QByteArrayView line = rest.first(lineLength(rest, width));
-        result += line;
-        if (!line.endsWith("\r\n"))
-            result += "\r\n";
-        rest = rest.sliced(line.size());
+    return at + 1 < text.size() && text[at] == U'\r' && text[at + 1] == U'\n';
+}
+
+// The characters of the next line from `start`, for a rest wider than the
+// width: up to the width in GBK bytes, or through the first CR LF that starts
+// inside it, never crossing the width with a two-byte character. A CR LF
+// right after a full line belongs to that line, so that it does not follow
+// an added one. At least one character, so that every width makes progress.
+qsizetype lineLength(const Characters &text, qsizetype start, int width)
+{
+    qsizetype end = start;
+    qsizetype bytes = 0;
+    while (bytes < width && end < text.size()) {
+        if (crLfAt(text, end))
+            return end + 2 - start;
+        if (bytes + gbkWidth(text[end]) > width)
+            break;
+        bytes += gbkWidth(text[end]);
+        ++end;
     }
-    result += rest;
-    return result;
+    if (end == start)
+        return 1;
+    if (crLfAt(text, end))
+        end += 2;
+    return end - start;
+}
+
+QString wrap(const QString &prepared, int width)
+{
+    width = std::max(width, 0);
+    const Characters text = prepared.toUcs4();
+    QString result;
+    qsizetype start = 0;
+    qsizetype restBytes = gbkLength(prepared);
+    while (restBytes > width) {
+        const qsizetype length = lineLength(text, start, width);
+        const QString line = textOf(text, start, length);
+        result += line;
+        if (!line.endsWith(QStringLiteral("\r\n")))
+            result += QStringLiteral("\r\n");
+        restBytes -= gbkLength(line);
+        start += length;
+    }
+    return result + textOf(text, start, text.size() - start);
 }
 
 }  // namespace
@@ -85,7 +102,7 @@ QByteArray wrap(const QByteArray &text, int width)
 QString formatForPrint(const QString &text, int lineWidth, int indent)
 {
     const QString prepared = indentParagraphs(toFullWidth(replaceDigraphs(withCrLf(text))), indent);
-    return fromGbk(wrap(gbkBytes(prepared), lineWidth));
+    return wrap(prepared, lineWidth);
 }
 
 }  // namespace qm

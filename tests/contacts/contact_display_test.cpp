@@ -1,6 +1,7 @@
 #include "platform/widgets/picture_box.h"
 #include "support/contact_window.h"
 
+#include <QLabel>
 #include <QTest>
 
 using namespace qm;
@@ -61,6 +62,42 @@ private Q_SLOTS:
         QCOMPARE(app->labelText("QQ标签"), QStringLiteral("0"));
         QVERIFY(!app->child<PictureBox>("图片框2")->hasPicture());
         QCOMPARE(app->title(), QStringLiteral("Quillmere ( 2 / 3 )__查找好友"));
+    }
+
+    // Values at their input limits show what fits, end with "…" and give
+    // the whole value as a tool tip; short ones show whole, without a tip.
+    void longValuesEndWithAnEllipsis()
+    {
+        Contact longest = contactNamed(QString(10, u'名'));
+        longest.netName = QString(20, u'网');
+        longest.phone = QString(50, u'8');
+        longest.employer = QString(60, u'单');
+        longest.homeAddress = QString(80, u'址');
+        longest.email = QString(40, u'm');
+        longest.homepage = QString(40, u'页');
+        app.reset();
+        app = std::make_unique<ContactWindow>(QList<Contact>{contactNamed(QStringLiteral("甲")), longest});
+        QVERIFY(app->isOpen());
+        app->selectTab(MainWindow::FindTab);
+        app->chooseCategory(QStringLiteral("全部"));
+        app->clickButton("下一位按钮");
+
+        const QList<QPair<const char *, QString>> values = {
+            {"网名标签", longest.netName},      {"电话标签", longest.phone},
+            {"工作单位标签", longest.employer}, {"家庭地址标签", longest.homeAddress},
+            {"电子邮件标签", longest.email},    {"主页地址标签", longest.homepage},
+        };
+        for (const auto &[name, value] : values) {
+            const auto *label = app->child<QLabel>(name);
+            const QString shown = label->text();
+            QVERIFY2(shown.endsWith(QStringLiteral("…")) && shown.size() > 1, name);
+            QVERIFY2(value.startsWith(shown.chopped(1)), name);
+            QCOMPARE(label->toolTip(), value);
+            QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(), name);
+        }
+        const auto *nameLabel = app->child<QLabel>("姓名标签");
+        QCOMPARE(nameLabel->text(), longest.name);
+        QVERIFY(nameLabel->toolTip().isEmpty());
     }
 
     void previousAndNextStopAtBothEnds()

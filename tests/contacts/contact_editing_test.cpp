@@ -1,5 +1,6 @@
 #include "platform/widgets/picture_box.h"
 #include "support/contact_window.h"
+#include "support/window_checks.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -253,9 +254,15 @@ private Q_SLOTS:
         const QByteArray photo = pictureBytes(Qt::green);
         app->fixture->files.answers.enqueue(writeFile(QStringLiteral("photo.png"), photo));
         QString title;
+        QStringList shown;
+        bool centred = false;
         ContactWindow::whenModalOpens([&](QWidget *editor) {
             title = editor->windowTitle();
+            centred = centredOver(editor, app->window);
             auto *table = editor->findChild<QTableWidget *>(QStringLiteral("记录表"));
+            shown = QStringList{table->horizontalHeaderItem(2)->text(), table->item(row, 2)->text(),
+                                table->horizontalHeaderItem(6)->text()};
+            table->item(row, 2)->setText(QStringLiteral("女"));
             table->item(row, 0)->setText(QStringLiteral("王小五"));
             table->item(row, 4)->setText(QStringLiteral("555"));
             table->setCurrentCell(row, 11);
@@ -265,10 +272,13 @@ private Q_SLOTS:
         app->clickMenuItem(0, 3);
 
         QCOMPARE(title, QStringLiteral("通信记录编辑"));
+        QCOMPARE(shown, (QStringList{"性别", "男", "QQ号码"}));
+        QVERIFY(centred);
         const QList<Contact> stored = storedContacts(app->context.database, app->context.dataPath("friend"));
         QCOMPARE(stored.size(), 3);
         QCOMPARE(stored[2].name, QStringLiteral("王小五"));
         QCOMPARE(stored[2].phone, QStringLiteral("555"));
+        QVERIFY(!stored[2].male);
         QCOMPARE(stored[2].photo, photo);
         QCOMPARE(stored[2].notes, QString());
         QCOMPARE(stored[0].name, QStringLiteral("张三"));
@@ -301,6 +311,7 @@ private Q_SLOTS:
             QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("删除记录")), Qt::LeftButton);
             editor->close();
         });
+        app->fixture->messages.script(MessageAnswer::Yes);
         app->clickMenuItem(0, 3);
         QCOMPARE(app->storedNames("friend0"), QStringList{"王五"});
         QCOMPARE(app->storedNames("friend"), (QStringList{"李四", "王五"}));
@@ -338,10 +349,14 @@ private Q_SLOTS:
             QString caption;
             QString notes;
             QSize size;
+            bool filled = false;
+            bool centred = false;
             ContactWindow::whenModalOpens([&](QWidget *viewer) {
                 caption = viewer->windowTitle();
                 size = viewer->size();
                 auto *box = viewer->findChild<QPlainTextEdit *>(QStringLiteral("备注编辑框"));
+                filled = box->geometry() == viewer->rect();
+                centred = centredOver(viewer, app->window);
                 notes = box->toPlainText();
                 if (!typed.isEmpty())
                     box->setPlainText(typed);
@@ -350,6 +365,8 @@ private Q_SLOTS:
             app->clickButton("按钮1");
             QCOMPARE(caption, QStringLiteral("备注查看"));
             QCOMPARE(size, QSize(571, 425));
+            QVERIFY(filled);
+            QVERIFY(centred);
             QCOMPARE(notes, QStringLiteral("爱好：围棋\n会计"));
         }
         QCOMPARE(storedContacts(app->context.database, app->context.dataPath("friend"))[0].notes,

@@ -1,6 +1,7 @@
 #include "contacts/contact_printing.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/grid_file.h"
+#include "platform/widgets/grid_painter.h"
 #include "support/contact_window.h"
 
 #include <QFile>
@@ -52,10 +53,11 @@ private Q_SLOTS:
         QCOMPARE(source, app->child<GridDataSource>("数据源1"));
         QCOMPARE(source->columnCount(), 10);
         QCOMPARE(source->rowCount(), 4);
-        QCOMPARE(rowTexts(*source, 1), (QStringList{"姓名", "网名", "性别", "电话", "工作单位", "网络呼机",
+        QCOMPARE(rowTexts(*source, 1), (QStringList{"姓名", "网名", "性别", "电话", "工作单位", "QQ号码",
                                                      "出生年月", "电子邮件", "主页", "家庭地址"}));
         const QStringList first = rowTexts(*source, 2);
-        QCOMPARE(first.mid(0, 2), (QStringList{"张三", "小张 "}));
+        QCOMPARE(first.mid(0, 3), (QStringList{"张三", "小张 ", "男"}));
+        QCOMPARE(source->cellText(3, 3), QStringLiteral("女"));
         QCOMPARE(first.mid(3), (QStringList{"010-62345678", "北京大学", "123456789012", "1980年5月",
                                              "zhang@example.cn", "zhang.example.cn", "海淀区 1 号"}));
         QCOMPARE(source->cellText(3, 1), QStringLiteral("李四"));
@@ -151,6 +153,26 @@ private Q_SLOTS:
                 height += card.rowHeight(r);
             QVERIFY(height >= 139);
             QVERIFY(card.columnWidth(column) >= 122);
+        }
+    }
+
+    // Every value at its input limit shows whole in its cell of the card,
+    // in Chinese characters, the widest the boxes take.
+    void cardCellsHoldValuesAtTheirLimits()
+    {
+        GridContent card;
+        QVERIFY(readGridFile(app->context.dataPath(QStringLiteral("jbqk1.grd")), card));
+        const QHash<QString, QString> longest = {
+            {contactField::name(), QString(10, u'国')},     {contactField::sex(), QStringLiteral("女")},
+            {contactField::qq(), QString(30, u'8')},        {contactField::employer(), QString(60, u'国')},
+            {contactField::phone(), QString(50, u'国')},    {contactField::email(), QString(40, u'国')},
+            {contactField::born(), QString(30, u'国')},     {contactField::homepage(), QString(40, u'国')},
+        };
+        for (const CardField &field : cardFields()) {
+            if (!longest.contains(field.fieldName))
+                continue;
+            card.cellForWrite(field.cell.row, field.cell.column)->text = longest.value(field.fieldName);
+            QVERIFY2(cellTextFits(card, field.cell.row, field.cell.column, QFont()), qPrintable(field.fieldName));
         }
     }
 

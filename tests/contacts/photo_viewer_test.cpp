@@ -1,6 +1,7 @@
 #include "contacts/photo_viewer.h"
 #include "platform/widgets/picture_box.h"
 #include "support/contact_window.h"
+#include "support/window_checks.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -130,12 +131,14 @@ private Q_SLOTS:
         app->clickButton("下一位按钮");  // record 3 shown
         QString caption;
         QSize size;
+        bool centred = false;
         QTimer::singleShot(0, this, [&] {
             auto *viewer = qobject_cast<PhotoViewer *>(QApplication::activeModalWidget());
             if (!viewer)
                 return;
             caption = viewer->windowTitle();
             size = viewer->size();
+            centred = centredOver(viewer, app->window);
             QTest::mouseClick(viewer->findChild<QPushButton *>(QStringLiteral("按钮1")), Qt::LeftButton);
             viewer->reject();
         });
@@ -143,6 +146,7 @@ private Q_SLOTS:
 
         QCOMPARE(caption, QStringLiteral("像片浏览__3 / 4"));
         QCOMPARE(size, QSize(624, 470));
+        QVERIFY(centred);
         QCOMPARE(app->context.currentContactNumber, 1);
         QCOMPARE(app->labelText("姓名标签"), QStringLiteral("张三"));
         QCOMPARE(app->title(), QStringLiteral("Quillmere ( 1 / 4 )__查找好友"));

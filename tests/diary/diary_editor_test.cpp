@@ -7,6 +7,7 @@
 #include "shell/shell_files.h"
 #include "support/controls.h"
 #include "support/diary_file.h"
+#include "support/window_checks.h"
 #include "texttools/print_format.h"
 
 #include <QApplication>
@@ -74,6 +75,9 @@ private Q_SLOTS:
         openEditor();
         QVERIFY(!window->isVisible());
         QVERIFY(editor->isVisible() && editor->isModal());
+        QVERIFY(cutAtEveryCorner(editor));
+        QVERIFY(centredOver(editor, window));
+        QCOMPARE(editor->findChild<QDateEdit *>(QStringLiteral("日记日期框1"))->text(), QStringLiteral("2026年3月5日"));
         QCOMPARE(editorDay(), today);
         QCOMPARE(title()->text(), QStringLiteral("晚"));
         QCOMPARE(text()->toPlainText(), QStringLiteral("晚上"));
@@ -259,6 +263,7 @@ private Q_SLOTS:
         openEditor();
         labelButton("设置字体");
         auto *settings = editor->findChild<QDialog *>(QStringLiteral("字体设置"));
+        QVERIFY(centredOver(settings, editor));
         QVERIFY(settings && settings->isVisible());
         for (const char *name : {"字体名称编辑框", "字体大小编辑框", "纵向偏移值编辑框", "文本颜色编辑框"})
             QVERIFY(edit(settings, name)->text().isEmpty());

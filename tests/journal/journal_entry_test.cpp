@@ -2,6 +2,7 @@
 #include "journal/journal_files.h"
 #include "support/controls.h"
 #include "support/fake_services.h"
+#include "support/window_checks.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -39,7 +40,9 @@ private Q_SLOTS:
         QCOMPARE(window->size(), QSize(288, 197));
         QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(window->windowModality(), Qt::ApplicationModal);
-        QCOMPARE(window->backgroundPicture().size(), QSize(286, 197));
+        QCOMPARE(window->backgroundPicture().size(), QSize(288, 197));
+        QVERIFY(cutAtEveryCorner(window));
+        QCOMPARE(child<QDateEdit>("收支日期框")->text(), QString("2026年1月15日"));
         QCOMPARE(child<QPlainTextEdit>("摘要编辑框")->size(), QSize(213, 95));
         QCOMPARE(child<QPushButton>("按钮1")->text(), QString("确定"));
         QCOMPARE(child<QPushButton>("按钮2")->text(), QString("计算器"));

@@ -5,6 +5,7 @@
 #include "platform/widgets/select_menu.h"
 #include "shell/main_window.h"
 #include "support/fake_services.h"
+#include "support/window_checks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -200,23 +201,38 @@ private Q_SLOTS:
         QCOMPARE(rowTexts(2), QStringList(5, QString()));
     }
 
+    // Both buttons ask first; No leaves every file as it was.
     void carryOverKeepsTheCumulativeBalanceAndClearingDropsIt()
     {
         QVERIFY(addJournalRecords(context(), 2, {booking("2026年2月1日", "工资", 5000, 0)}));
         QVERIFY(addJournalRecords(context(), 9, {booking("2026年9月1日", "房租", 0, 3200)}));
+        click("按钮2");  // answered No
+        QCOMPARE(journalRecords(context(), 2).size(), 1);
+        QVERIFY(journalRecords(context(), carryOverFile).isEmpty());
+        fixture->messages.script(MessageAnswer::Yes);
         click("按钮2");
         QCOMPARE(journalRecords(context(), carryOverFile), (QList<QVariantList>{{1800.0}}));
         for (int month = 1; month <= 12; ++month)
             QVERIFY(journalRecords(context(), month).isEmpty());
-        QVERIFY(fixture->messages.requests.isEmpty());
         click("按钮4");
         QCOMPARE(label("标签9"), QString("1800元 "));
 
+        click("按钮3");  // answered No
+        QCOMPARE(journalRecords(context(), carryOverFile).size(), 1);
+        fixture->messages.script(MessageAnswer::Yes);
         click("按钮3");
         QVERIFY(journalRecords(context(), carryOverFile).isEmpty());
         click("按钮4");
         QCOMPARE(label("标签9"), QString("0元 "));
-        QVERIFY(fixture->messages.requests.isEmpty());
+
+        QCOMPARE(fixture->messages.requests.size(), 4);
+        for (const MessageRequest &question : fixture->messages.requests) {
+            QCOMPARE(question.caption, QString("询问"));
+            QCOMPARE(question.buttons, MessageButtons::YesNo);
+            QCOMPARE(question.icon, MessageIcon::Question);
+        }
+        QCOMPARE(fixture->messages.requests[0].text, fixture->messages.requests[1].text);
+        QVERIFY(fixture->messages.requests[1].text != fixture->messages.requests[2].text);
     }
 
     void bookkeepingItemOpensTheEntryWindow()
@@ -232,6 +248,7 @@ private Q_SLOTS:
         QVERIFY(entry->isVisible());
         QCOMPARE(entry->windowModality(), Qt::ApplicationModal);
         QCOMPARE(entry->parentWidget(), window.data());
+        QVERIFY(centredOver(entry, window));
     }
 
     void printItemPreviewsTheJournalGrid()

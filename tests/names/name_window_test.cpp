@@ -136,12 +136,16 @@ private Q_SLOTS:
         for (const QAction *action : toolbar->actions())
             captions << action->text();
         QCOMPARE(captions, (QStringList{"打开档案", "保存", "打印", "退出"}));
-        // The top row right of the toolbar is kept for the birth-time panel.
-        const QRect birthTimeRow(226, 4, 435, 37);
-        for (const QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (child->isVisible() && child != toolbar)
-                QVERIFY2(!child->geometry().intersects(birthTimeRow), qPrintable(child->objectName()));
+        // The top row right of the toolbar holds the birth-time panel, its
+        // controls at their places in the window and none hidden by another.
+        for (const auto &[name, place] : std::initializer_list<std::pair<const char *, QRect>>{
+                 {"农历日期框1", {286, 11, 83, 20}}, {"立春编辑框3", {481, 10, 122, 20}}}) {
+            const QWidget *widget = control<QWidget>(window, name);
+            QCOMPARE(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()), place);
+            const QWidget *shown = window->childAt(place.center());
+            QVERIFY2(shown == widget || widget->isAncestorOf(shown), name);
         }
+        QVERIFY(!control<QLineEdit>(window, "立春编辑框3")->text().isEmpty());
     }
 
     void fiveGrids_data()

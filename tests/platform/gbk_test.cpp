@@ -27,6 +27,9 @@ void GbkTest::length_data()
     QTest::newRow("mixed") << QStringLiteral("张a三") << qsizetype(5);
     QTest::newRow("full-width letter") << QStringLiteral("Ａ") << qsizetype(2);
     QTest::newRow("ideographic space") << QStringLiteral("\u3000") << qsizetype(2);
+    QTest::newRow("euro sign") << QStringLiteral("€") << qsizetype(1);
+    QTest::newRow("emoji GBK lacks") << QStringLiteral("a\U0001F600b") << qsizetype(4);
+    QTest::newRow("invisible characters GBK lacks") << QStringLiteral("\u00AD\u200B\uFEFF") << qsizetype(6);
 }
 
 void GbkTest::length()
@@ -47,6 +50,7 @@ void GbkTest::roundTrip()
 void GbkTest::unmappableCharacterBecomesQuestionMark()
 {
     QCOMPARE(gbkBytes(QStringLiteral("a\U0001F600b")), QByteArray("a?b"));
+    QCOMPARE(gbkBytes(QStringLiteral("张\u200B三\uFEFF\u00AD")), gbkBytes(QStringLiteral("张?三??")));
 }
 
 void GbkTest::left_data()
@@ -62,6 +66,8 @@ void GbkTest::left_data()
     QTest::newRow("inside second") << mixed << qsizetype(5) << QStringLiteral("ab张");
     QTest::newRow("exact") << mixed << qsizetype(7) << mixed;
     QTest::newRow("longer than text") << mixed << qsizetype(100) << mixed;
+    QTest::newRow("emoji kept whole") << QStringLiteral("a\U0001F600b") << qsizetype(2) << QStringLiteral("a");
+    QTest::newRow("emoji fits") << QStringLiteral("a\U0001F600b") << qsizetype(3) << QStringLiteral("a\U0001F600");
 }
 
 void GbkTest::left()

@@ -125,11 +125,9 @@ private Q_SLOTS:
             QVERIFY(!lunar::lunarDate(date));
             QVERIFY(!lunar::solarTermOn(date));
             QVERIFY(!lunar::fourPillars(QDateTime(date, QTime(12, 0))));
-            QCOMPARE(lunar::lunarMonthLength(date), 0);
         }
         QVERIFY(lunar::lunarDate(QDate(1900, 1, 1)));
         QVERIFY(lunar::fourPillars(QDateTime(QDate(2100, 12, 31), QTime(23, 59, 59))));
-        QVERIFY(lunar::lunarMonthLength(QDate(2100, 12, 31)) >= 29);
     }
 };
 

@@ -398,6 +398,37 @@ private Q_SLOTS:
         QCOMPARE(again.field(2).toString(), QStringLiteral("记录5"));
     }
 
+    // A re-key killed before its rename leaves a copy holding every record;
+    // the next open or re-key removes it.
+    void leftoversOfAKilledRekeyGo_data()
+    {
+        QTest::addColumn<bool>("byRekey");
+        QTest::newRow("next open") << false;
+        QTest::newRow("next re-key") << true;
+    }
+
+    void leftoversOfAKilledRekeyGo()
+    {
+        QFETCH(bool, byRekey);
+        RecordDatabase db;
+        makeNumbered(db, "left", QStringLiteral("甲"), 3);
+        const QString disk = db.diskName();
+        if (!byRekey)
+            db.closeAll();
+        QVERIFY(QFile::copy(disk, disk + ".rekey"));
+        QVERIFY(writeFile(disk + ".rekey-journal", "journal"));
+        if (byRekey) {
+            db.setPassword(QStringLiteral("乙"));
+            QCOMPARE(db.password(), QStringLiteral("乙"));
+        } else {
+            QVERIFY(db.open(path("left"), QStringLiteral("甲")));
+        }
+        QVERIFY(!QFile::exists(disk + ".rekey"));
+        QVERIFY(!QFile::exists(disk + ".rekey-journal"));
+        db.makeCurrent(path("left"));
+        QCOMPARE(db.recordCount(), 3);
+    }
+
     // The engine's own passphrase derivation reads what our cached raw keys
     // wrote, so files keyed either way are the same files.
     void rawKeysMatchTheEnginesPassphraseKeys()
@@ -548,6 +579,8 @@ private Q_SLOTS:
         RecordDatabase db;
         QVERIFY(db.open(path("killed"), QStringLiteral("甲")) || db.open(path("killed"), QStringLiteral("乙")));
         db.makeCurrent(path("killed"));
+        for (const char *leftover : {".rekey", ".rekey-journal"})
+            QVERIFY2(!QFile::exists(db.diskName() + leftover), leftover);
         const int count = db.recordCount();
         QVERIFY(mode == "adds" ? count >= 5 + writes : count == 5);
         for (db.goFirst(); !db.afterLast(); db.skip(1)) {

@@ -23,7 +23,10 @@ private:
     QString file_;
     RecordDatabase database_;
     qm::test::RecordingFileDialogs dialogs_;
+    qm::test::ScriptedMessages messages_;
     std::unique_ptr<RecordEditor> editor_;
+
+    qm::Services services() { return {&messages_, &dialogs_}; }
 
     QTableWidget *table() const { return editor_->findChild<QTableWidget *>(QStringLiteral("记录表")); }
     void click(const QString &name)
@@ -67,7 +70,7 @@ private Q_SLOTS:
         for (const char *name : {"甲", "乙", "丙"})
             QVERIFY(database_.addRecord({QString::fromUtf8(name), 1.5, 2, false, QDateTime(), QByteArray("xy")}));
         database_.goTo(2);
-        editor_ = std::make_unique<RecordEditor>(database_, QStringLiteral("通信记录编辑"), &dialogs_);
+        editor_ = std::make_unique<RecordEditor>(database_, QStringLiteral("通信记录编辑"), services());
         editor_->show();
     }
 
@@ -136,6 +139,12 @@ private Q_SLOTS:
         QCOMPARE(stored()[3][1].toDouble(), 0.0);
 
         click(QStringLiteral("首记录"));
+        click(QStringLiteral("删除记录"));  // answered No
+        QCOMPARE(stored().size(), 4);
+        QCOMPARE(messages_.requests.size(), 1);
+        QCOMPARE(messages_.requests[0].caption, QStringLiteral("询问"));
+        QCOMPARE(messages_.requests[0].buttons, qm::MessageButtons::YesNo);
+        messages_.script(qm::MessageAnswer::Yes);
         click(QStringLiteral("删除记录"));
         QCOMPARE(table()->rowCount(), 3);
         QCOMPARE(table()->item(0, 0)->text(), QStringLiteral("乙"));
@@ -174,10 +183,28 @@ private Q_SLOTS:
         QCOMPARE(dialogs_.requests.size(), 3);
     }
 
+    // A presentation renames headings and shows a logical field as two texts,
+    // taking only those two back.
+    void presentationRenamesAndWordsLogicals()
+    {
+        qm::FieldPresentation presentation{{{QStringLiteral("金额"), QStringLiteral("价钱")}},
+                                           {{QStringLiteral("嵌入式"), {QStringLiteral("是"), QStringLiteral("否")}}}};
+        RecordEditor editor(database_, QStringLiteral("表"), services(), presentation);
+        auto *grid = editor.findChild<QTableWidget *>(QStringLiteral("记录表"));
+        QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("价钱"));
+        QCOMPARE(grid->horizontalHeaderItem(0)->text(), QStringLiteral("名称"));
+        QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("否"));
+        grid->item(0, 3)->setText(QStringLiteral("是"));
+        QCOMPARE(stored()[0][3].toBool(), true);
+        grid->item(0, 3)->setText(QStringLiteral("也许"));
+        QCOMPARE(stored()[0][3].toBool(), true);
+        QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("是"));
+    }
+
     void emptyFileOffersAnEmptyTable()
     {
         database_.removeAll();
-        RecordEditor editor(database_, QStringLiteral("空"), nullptr);
+        RecordEditor editor(database_, QStringLiteral("空"), {&messages_});
         auto *grid = editor.findChild<QTableWidget *>(QStringLiteral("记录表"));
         QCOMPARE(grid->rowCount(), 0);
         QVERIFY(!editor.findChild<QPushButton *>(QStringLiteral("读入字节集"))->isEnabled());

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 #include "shell/password_window.h"
 #include "support/fake_services.h"
+#include "support/window_checks.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -58,12 +59,12 @@ private Q_SLOTS:
         QCOMPARE(window.size(), QSize(206, 123));
         QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
         // The outline is cut before the window is shown: corners lie outside.
-        QVERIFY(!window.mask().isEmpty());
-        QVERIFY(!window.mask().contains(QPoint(0, 0)));
-        QVERIFY(window.mask().contains(QPoint(103, 60)));
+        QVERIFY(cutAtEveryCorner(&window));
         auto *edit = window.findChild<QLineEdit *>(QStringLiteral("编辑框1"));
         QVERIFY(edit);
         QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(edit, QStringLiteral("pw12"));
+        QCOMPARE(edit->displayText(), QStringLiteral("****"));
         QCOMPARE(edit->maxLength(), 32767);
         auto *confirm = window.findChild<QPushButton *>(QStringLiteral("按钮1"));
         QVERIFY(confirm);

@@ -9,6 +9,7 @@
 #include "shell/welcome_marquee.h"
 #include "support/controls.h"
 #include "support/fake_services.h"
+#include "support/window_checks.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -85,8 +86,7 @@ private Q_SLOTS:
         QCOMPARE(window->size(), QSize(674, 482));
         QCOMPARE(window->pos(), QPoint(200, 100));
         QCOMPARE(window->windowTitle(), QStringLiteral("Quillmere"));
-        QVERIFY(!window->mask().contains(QPoint(0, 0)));
-        QVERIFY(window->mask().contains(QPoint(337, 240)));
+        QVERIFY(cutAtEveryCorner(window));
         QCOMPARE(label("透明标签2")->width(), 368);
         QCOMPARE(child<SelectMenu>("选择菜单")->size(), QSize(83, 456));
         QCOMPARE(child<Canvas>("显示画板")->size(), QSize(578, 18));
@@ -361,18 +361,31 @@ private Q_SLOTS:
         QVERIFY(fixture->messages.requests.isEmpty());
     }
 
-    void diaryFontAppliedEvenWhenCancelled()
+    void diaryFontAppliedOnlyWhenConfirmed_data()
     {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    void diaryFontAppliedOnlyWhenConfirmed()
+    {
+        QFETCH(bool, confirmed);
         QFont chosen(QStringLiteral("WenQuanYi Micro Hei"), 15);
         chosen.setBold(true);
         chosen.setItalic(true);
         chosen.setUnderline(true);
         chosen.setStrikeOut(true);
-        fixture->fonts.answer = {false, chosen};
+        fixture->fonts.answer = {confirmed, chosen};
         QTest::mouseClick(child<SelectMenu>("选择菜单")->groupButton(4), Qt::LeftButton);
+        const QFont before = child<QPlainTextEdit>("日记显示编辑框")->font();
         QTest::mouseClick(child<SelectMenu>("选择菜单")->itemButton(4, 4), Qt::LeftButton);
         QCOMPARE(fixture->fonts.offered.size(), 1);
         const QFont applied = child<QPlainTextEdit>("日记显示编辑框")->font();
+        if (!confirmed) {
+            QCOMPARE(applied, before);
+            return;
+        }
         QCOMPARE(applied.family(), chosen.family());
         QCOMPARE(applied.pointSize(), 15);
         QVERIFY(applied.bold() && applied.italic() && applied.underline() && applied.strikeOut());

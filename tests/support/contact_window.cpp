@@ -1,9 +1,9 @@
 #include "support/contact_window.h"
 
 #include "platform/widgets/select_menu.h"
+#include "support/controls.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTabWidget>
@@ -33,13 +33,7 @@ void ContactWindow::selectTab(MainWindow::Tab tab)
 
 void ContactWindow::chooseCategory(const QString &category)
 {
-    auto *box = child<QComboBox>("组合框4");
-    const int index = box->findText(category);
-    box->showPopup();
-    QAbstractItemView *view = box->view();
-    const QModelIndex item = view->model()->index(index, 0);
-    view->scrollTo(item);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+    chooseListItem(child<QComboBox>("组合框4"), category);
 }
 
 void ContactWindow::typeText(QWidget *widget, const QString &text)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+class QComboBox;
+
 namespace qm::test {
 
 // The control of window named by its design name; a missing control ends the
@@ -15,5 +17,9 @@ T *control(const QWidget *window, const char *name)
         qFatal("no control %s", name);
     return found;
 }
+
+// Picks the item of a combo box with the given text from its drop-down list,
+// as a click would (the box reports it activated).
+void chooseListItem(QComboBox *box, const QString &text);
 
 }  // namespace qm::test

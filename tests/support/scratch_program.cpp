@@ -1,5 +1,7 @@
 #include "support/scratch_program.h"
 
+#include "platform/qt_services.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -25,7 +27,14 @@ bool copyTree(const QString &from, const QString &to)
 
 ScratchProgram::ScratchProgram()
 {
+    useChineseDesktop();
     valid_ = dir_.isValid() && copyTree(QStringLiteral(QM_TEST_PROGRAM_DIR), dir_.path());
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 }  // namespace qm::test

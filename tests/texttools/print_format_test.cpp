@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace qm;
 
 namespace {
@@ -24,6 +26,7 @@ private Q_SLOTS:
     void format_data();
     void format();
     void linesStayWithinWidth();
+    void tinyWidthStillProgresses_data();
     void tinyWidthStillProgresses();
 };
 
@@ -71,6 +74,14 @@ void PrintFormatTest::format_data()
     // the next byte and shift the wrap into the middle of a character.
     QTest::newRow("single-byte euro sign")
         << QStringLiteral("€") + han(40) << indent + QStringLiteral("€") + han(31) + crlf + han(9);
+    // Characters GBK lacks print as themselves and take two bytes each.
+    QTest::newRow("emoji kept") << QStringLiteral("雨天\U0001F327日记") << indent + QStringLiteral("雨天\U0001F327日记");
+    QTest::newRow("emoji counts two bytes")
+        << han(31) + QStringLiteral("\U0001F600") + han(2) << indent + han(31) + QStringLiteral("\U0001F600") + crlf + han(2);
+    QTest::newRow("zero-width space counts two bytes")
+        << han(31) + QStringLiteral("\u200B") + han(2) << indent + han(31) + QStringLiteral("\u200B") + crlf + han(2);
+    QTest::newRow("soft hyphen and byte-order mark kept")
+        << QStringLiteral("a\u00ADb\uFEFF") << indent + QStringLiteral("ａ\u00ADｂ\uFEFF");
 }
 
 void PrintFormatTest::format()
@@ -92,9 +103,18 @@ void PrintFormatTest::linesStayWithinWidth()
     QCOMPARE(gbkBytes(formatForPrint(text)).count("\r\n\r\n"), 0);
 }
 
+void PrintFormatTest::tinyWidthStillProgresses_data()
+{
+    QTest::addColumn<int>("width");
+    for (const int width : {1, 0, -1, -5, std::numeric_limits<int>::min()})
+        QTest::addRow("width %d", width) << width;
+}
+
 void PrintFormatTest::tinyWidthStillProgresses()
 {
-    QCOMPARE(formatForPrint(QStringLiteral("汉字"), 1, 0), QStringLiteral("汉") + crlf + QStringLiteral("字") + crlf);
+    QFETCH(int, width);
+    const QString oneEach = QStringLiteral("汉") + crlf + QStringLiteral("字") + crlf + QStringLiteral("ａ") + crlf;
+    QCOMPARE(formatForPrint(QStringLiteral("汉字a"), width, 0), oneEach);
 }
 
 QTEST_GUILESS_MAIN(PrintFormatTest)

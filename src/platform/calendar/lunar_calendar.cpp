@@ -96,17 +96,6 @@ std::optional<LunarDate> lunarDate(const QDate &date)
     return LunarDate{month.year, month.number, month.leap, day - month.firstDay + 1};
 }
 
-int lunarMonthLength(const QDate &date)
-{
-    if (!supports(date))
-        return 0;
-    const int day = dayNumber(date);
-    const std::vector<Month> &list = months();
-    const auto next = std::upper_bound(list.begin(), list.end(), day,
-                                       [](int d, const Month &month) { return d < month.firstDay; });
-    return next->firstDay - (next - 1)->firstDay;
-}
-
 QString monthName(int month, bool leap)
 {
     static const char16_t *const names[] = {u"正月", u"二月", u"三月", u"四月", u"五月", u"六月",
@@ -146,6 +135,22 @@ std::optional<SolarTerm> solarTermOn(const QDate &date)
         return std::nullopt;
     const qint64 seconds = termSeconds[index] - startOfDay;
     return SolarTerm{termLongitude(index), QDateTime(date, QTime(0, 0).addSecs(int(seconds)))};
+}
+
+DayCaption dayCaption(const QDate &date)
+{
+    DayCaption caption;
+    const auto lunarDate = lunar::lunarDate(date);
+    if (!lunarDate)
+        return caption;
+    caption.isMonthStart = lunarDate->day == 1;
+    if (const auto term = solarTermOn(date)) {
+        caption.isTerm = true;
+        caption.text = termName(term->longitude);
+    } else {
+        caption.text = calendarDayName(*lunarDate);
+    }
+    return caption;
 }
 
 QString termName(int longitude)

@@ -24,8 +24,6 @@ struct LunarDate {
 
 // The lunar date of a day; nothing outside the supported range.
 std::optional<LunarDate> lunarDate(const QDate &date);
-// Days in the lunar month holding date (29 or 30); 0 outside the range.
-int lunarMonthLength(const QDate &date);
 
 // "正月" .. "十月", "冬月", "腊月", with "闰" before a leap month.
 QString monthName(int month, bool leap);
@@ -41,6 +39,15 @@ struct SolarTerm {
 };
 // The solar term falling on date, if any.
 std::optional<SolarTerm> solarTermOn(const QDate &date);
+// What a calendar shows under a day's number: the solar term falling on it,
+// else calendarDayName; empty outside the range.
+struct DayCaption {
+    QString text;
+    bool isTerm = false;
+    bool isMonthStart = false;
+};
+DayCaption dayCaption(const QDate &date);
+
 // "春分" for 0°, "清明" for 15°, ... "惊蛰" for 345°.
 QString termName(int longitude);
 

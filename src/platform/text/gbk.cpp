@@ -6,10 +6,47 @@
 
 namespace qm {
 
+namespace {
+
+QByteArray encodeGbk(QStringView text)
+{
+    QStringEncoder encoder("GBK", QStringEncoder::Flag::Stateless);
+    return encoder.encode(text);
+}
+
+// Calls visit(start, length, codePoint) for every character of text, a
+// surrogate pair being one character.
+template <typename Visit>
+void forEachCharacter(QStringView text, Visit visit)
+{
+    for (qsizetype at = 0; at < text.size();) {
+        const QChar unit = text[at];
+        if (unit.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+            visit(at, 2, QChar::surrogateToUcs4(unit, text[at + 1]));
+            at += 2;
+        } else {
+            visit(at, 1, char32_t(unit.unicode()));
+            at += 1;
+        }
+    }
+}
+
+}  // namespace
+
 QByteArray gbkBytes(const QString &text)
 {
-    QStringEncoder encoder("GBK");
-    return encoder.encode(text);
+    // The converter drops some characters GBK lacks instead of substituting
+    // them; the round trip tells when a text holds any.
+    const QByteArray whole = encodeGbk(text);
+    if (fromGbk(whole) == text)
+        return whole;
+    QByteArray bytes;
+    forEachCharacter(text, [&](qsizetype start, qsizetype length, char32_t) {
+        const QStringView character = QStringView(text).sliced(start, length);
+        const QByteArray encoded = encodeGbk(character);
+        bytes += !encoded.isEmpty() && fromGbk(encoded) == character ? encoded : QByteArray("?");
+    });
+    return bytes;
 }
 
 QString firstCharacterGbkLacks(const QString &text)
@@ -28,28 +65,31 @@ QString fromGbk(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
-qsizetype gbkLength(const QString &text)
+int gbkWidth(char32_t character)
 {
-    return gbkBytes(text).size();
+    return character < 0x80 || character == U'\u20AC' ? 1 : 2;
 }
 
-bool isGbkLeadByte(char byte)
+qsizetype gbkLength(const QString &text)
 {
-    const auto value = static_cast<unsigned char>(byte);
-    return value >= 0x81 && value <= 0xFE;
+    qsizetype length = 0;
+    forEachCharacter(text, [&](qsizetype, qsizetype, char32_t character) { length += gbkWidth(character); });
+    return length;
 }
 
 QString gbkLeft(const QString &text, qsizetype maxBytes)
 {
-    const QByteArray bytes = gbkBytes(text);
+    qsizetype bytes = 0;
     qsizetype end = 0;
-    while (end < bytes.size()) {
-        const qsizetype width = isGbkLeadByte(bytes[end]) ? 2 : 1;
-        if (end + width > maxBytes)
-            break;
-        end += width;
-    }
-    return fromGbk(bytes.left(end));
+    bool full = false;
+    forEachCharacter(text, [&](qsizetype start, qsizetype length, char32_t character) {
+        full = full || bytes + gbkWidth(character) > maxBytes;
+        if (full)
+            return;
+        bytes += gbkWidth(character);
+        end = start + length;
+    });
+    return text.left(end);
 }
 
 QString decodeUserText(const QByteArray &bytes)

@@ -8,7 +8,8 @@ namespace qm {
 // The program's text encoding is GBK: every text length and position is
 // counted in GBK bytes, two for a Chinese character, one for ASCII.
 
-// The GBK bytes of a text; a character GBK lacks becomes '?'.
+// The GBK bytes of a text; every character GBK lacks, invisible ones such as
+// U+200B included, becomes '?'.
 QByteArray gbkBytes(const QString &text);
 
 // The first character of a text that GBK lacks (one code point, a surrogate
@@ -18,14 +19,16 @@ QString firstCharacterGbkLacks(const QString &text);
 // The text of GBK bytes; a byte sequence GBK lacks becomes U+FFFD.
 QString fromGbk(const QByteArray &bytes);
 
-// The length of a text in GBK bytes.
+// The bytes a character (a Unicode code point) takes in GBK: 1 for ASCII and
+// the euro sign, 2 for every other character, also for one GBK lacks, which
+// thus keeps the room of a Chinese character wherever bytes are counted.
+int gbkWidth(char32_t character);
+
+// The length of a text in GBK bytes, each character counted by gbkWidth().
 qsizetype gbkLength(const QString &text);
 
-// True for a byte that starts a two-byte GBK character (0x81 to 0xFE).
-bool isGbkLeadByte(char byte);
-
-// The longest leading part of a text that takes at most maxBytes GBK bytes,
-// never ending inside a two-byte character.
+// The longest leading part of a text that takes at most maxBytes GBK bytes
+// (counted by gbkWidth()), never ending inside a character.
 QString gbkLeft(const QString &text, qsizetype maxBytes);
 
 // The text of a user's text file, which may be UTF-8 or GBK: UTF-8 (without a

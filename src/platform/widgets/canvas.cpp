@@ -51,6 +51,16 @@ void Canvas::drawText(int x, int y, const QString &text)
     update();
 }
 
+void Canvas::drawLine(int x1, int y1, int x2, int y2)
+{
+    if (surface_.isNull())
+        return;
+    QPainter painter(&surface_);
+    painter.setPen(QPen(textColor_, 1));
+    painter.drawLine(x1, y1, x2, y2);
+    update();
+}
+
 void Canvas::copyFrom(const Canvas &source, const QRect &piece, const QPoint &target)
 {
     if (surface_.isNull() || source.surface_.isNull())

@@ -26,6 +26,9 @@ public:
     void clear();
     // Draws text with its top-left corner at (x, y) in the widget's font.
     void drawText(int x, int y, const QString &text);
+    // Draws a line from (x1, y1) to (x2, y2), both ends included, with a
+    // one-pixel pen in the text colour.
+    void drawLine(int x1, int y1, int x2, int y2);
     // Copies a piece of another canvas onto this one at target.
     void copyFrom(const Canvas &source, const QRect &piece, const QPoint &target);
     const QPixmap &surface() const { return surface_; }

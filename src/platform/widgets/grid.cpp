@@ -37,9 +37,10 @@ QString GridDataSource::providerName() const
     return d->providerName;
 }
 
-bool GridDataSource::useDatabaseProvider(const QString &diskName, const QString &password)
+bool GridDataSource::useDatabaseProvider(const QString &diskName, const QString &password,
+                                         const FieldPresentation &presentation)
 {
-    const bool opened = loadRecordFileIntoGrid(*d, diskName, password);
+    const bool opened = loadRecordFileIntoGrid(*d, diskName, password, presentation);
     d->providerName = diskName;
     Q_EMIT changed();
     return opened;

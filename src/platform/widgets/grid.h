@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/field_presentation.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -35,13 +37,16 @@ public:
     // provider serves the cells.
     QString providerName() const;
     // Shows the records of the record file diskName (full name with ".edb")
-    // opened with password: row 1 holds the field names, row r + 1 record r.
-    // Numbers show in plain decimal, logicals as "真" or "假", date-times as
+    // opened with password: row 1 holds the fields' headings (their names
+    // unless the presentation gives others), row r + 1 record r. Numbers
+    // show in plain decimal, logicals as the presentation's texts ("真" or
+    // "假" unless it gives others), date-times as
     // "yyyy-MM-dd hh:mm:ss", byte arrays as a picture cell when they hold a
     // picture, else as their size ("2048 字节"). The data source keeps a
     // copy: later changes of the file show at the next call. False, with
     // the cells emptied, when the file cannot be opened.
-    bool useDatabaseProvider(const QString &diskName, const QString &password);
+    bool useDatabaseProvider(const QString &diskName, const QString &password,
+                             const FieldPresentation &presentation = {});
 
     // Loads a grid file (layout, fixed texts, column widths, borders; the
     // format is in docs/grid-files.md) replacing the cells. False, with the

@@ -1,6 +1,8 @@
 #include "platform/widgets/grid_painter.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace qm {
 
@@ -9,6 +11,53 @@ namespace {
 constexpr qreal padding = 3;
 const QColor gridLineColor(0xd4, 0xd8, 0xde);
 
+QFont cellFont(QFont font, const GridCellStyle &style)
+{
+    // Pixel sizes keep text in layout units whatever the device's resolution.
+    font.setPixelSize(std::max(1, qRound(style.fontSize * 96.0 / 72.0)));
+    font.setBold(style.bold);
+    return font;
+}
+
+QRectF textRoom(const QRectF &cell)
+{
+    return cell.adjusted(padding, 1, -padding, -1);
+}
+
+QFont layoutBaseFont(const GridContent &content, QFont baseFont)
+{
+    if (!content.layout.fontFamily.isEmpty())
+        baseFont.setFamily(content.layout.fontFamily);
+    return baseFont;
+}
+
+// A cell's text broken into lines of the room's width, between words where
+// it can and anywhere within a word longer than a line.
+class WrappedText {
+public:
+    WrappedText(const QString &text, const QFont &font, Qt::Alignment alignment, qreal width)
+        : layout_(text, font)
+    {
+        QTextOption option(alignment & Qt::AlignHorizontal_Mask);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout_.setTextOption(option);
+        layout_.beginLayout();
+        for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, height_));
+            height_ += line.height();
+        }
+        layout_.endLayout();
+    }
+
+    qreal height() const { return height_; }
+    void draw(QPainter &painter, const QPointF &at) const { layout_.draw(&painter, at); }
+
+private:
+    QTextLayout layout_;
+    qreal height_ = 0;
+};
+
 struct CellSpan {
     int firstRow, firstColumn, lastRow, lastColumn;
 };
@@ -16,10 +65,8 @@ struct CellSpan {
 class AreaPainter {
 public:
     AreaPainter(QPainter &painter, const GridContent &content, const QFont &baseFont)
-        : painter_(painter), content_(content), baseFont_(baseFont)
+        : painter_(painter), content_(content), baseFont_(layoutBaseFont(content, baseFont))
     {
-        if (!content.layout.fontFamily.isEmpty())
-            baseFont_.setFamily(content.layout.fontFamily);
     }
 
     QRectF spanRect(int firstRow, int firstColumn, int lastRow, int lastColumn) const
@@ -131,19 +178,22 @@ private:
 
     void paintText(const QString &text, const GridCellStyle &style, const QRectF &rect)
     {
-        QFont font = baseFont_;
-        // Pixel sizes keep text in layout units whatever the device's resolution.
-        font.setPixelSize(std::max(1, qRound(style.fontSize * 96.0 / 72.0)));
-        font.setBold(style.bold);
+        const QFont font = cellFont(baseFont_, style);
         painter_.setFont(font);
         painter_.setPen(style.textColor);
-        const QRectF room = rect.adjusted(padding, 1, -padding, -1);
+        const QRectF room = textRoom(rect);
         painter_.save();
         painter_.setClipRect(rect, Qt::IntersectClip);
         if (style.wrap) {
-            painter_.drawText(room, int(style.alignment) | Qt::TextWordWrap, text);
+            WrappedText wrapped(text, font, style.alignment, room.width());
+            qreal top = room.top();
+            if (style.alignment & Qt::AlignVCenter)
+                top += (room.height() - wrapped.height()) / 2;
+            else if (style.alignment & Qt::AlignBottom)
+                top += room.height() - wrapped.height();
+            wrapped.draw(painter_, QPointF(room.left(), top));
         } else {
-            const QString line = painter_.fontMetrics().elidedText(text, Qt::ElideRight, qRound(room.width()));
+            const QString line = QFontMetricsF(font).elidedText(text, Qt::ElideRight, room.width());
             painter_.drawText(room, int(style.alignment), line);
         }
         painter_.restore();
@@ -155,6 +205,25 @@ private:
 };
 
 }  // namespace
+
+bool cellTextFits(const GridContent &content, int row, int column, const QFont &baseFont)
+{
+    const GridCell *cell = content.cell(row, column);
+    if (!cell || cell->text.isEmpty())
+        return true;
+    QRectF rect(content.columnLeft(column), content.rowTop(row), content.columnWidth(column), content.rowHeight(row));
+    if (const GridMerge *merge = content.mergeAt(row, column)) {
+        const qreal right = content.columnLeft(merge->lastColumn() + 1);
+        const qreal bottom = content.rowTop(merge->lastRow() + 1);
+        rect.setBottomRight(QPointF(right, bottom));
+    }
+    const GridCellStyle style = content.styleAt(row, column);
+    const QFont font = cellFont(layoutBaseFont(content, baseFont), style);
+    const QRectF room = textRoom(rect);
+    if (style.wrap)
+        return WrappedText(cell->text, font, style.alignment, room.width()).height() <= room.height();
+    return QFontMetricsF(font).horizontalAdvance(cell->text) <= room.width();
+}
 
 void paintGridArea(QPainter &painter, const GridContent &content, const QRectF &area, const QColor &lineColor,
                    const QFont &baseFont)

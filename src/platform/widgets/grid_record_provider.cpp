@@ -53,7 +53,8 @@ void sizeColumnsToTexts(GridContent &content)
     }
 }
 
-void appendRecord(GridContent &content, const RecordDatabase &database, const QList<FieldSpec> &fields)
+void appendRecord(GridContent &content, const RecordDatabase &database, const QList<FieldSpec> &fields,
+                  const FieldPresentation &presentation)
 {
     const int row = content.rowCount() + 1;
     for (int i = 0; i < fields.size(); ++i) {
@@ -64,15 +65,15 @@ void appendRecord(GridContent &content, const RecordDatabase &database, const QL
         if (fields[i].type == FieldType::Bytes && isPicture(value.toByteArray()))
             cell->picture = value.toByteArray();
         else
-            cell->text = gridValueText(value, fields[i].type);
+            cell->text = gridValueText(value, fields[i], presentation);
     }
 }
 
 }  // namespace
 
-QString gridValueText(const QVariant &value, FieldType type)
+QString gridValueText(const QVariant &value, const FieldSpec &field, const FieldPresentation &presentation)
 {
-    switch (type) {
+    switch (field.type) {
     case FieldType::Text:
         return value.toString();
     case FieldType::Number:
@@ -80,7 +81,7 @@ QString gridValueText(const QVariant &value, FieldType type)
     case FieldType::Integer:
         return QString::number(value.toLongLong());
     case FieldType::Logical:
-        return value.toBool() ? QStringLiteral("真") : QStringLiteral("假");
+        return presentation.logicalText(field, value.toBool());
     case FieldType::DateTime:
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     case FieldType::Bytes: {
@@ -91,7 +92,8 @@ QString gridValueText(const QVariant &value, FieldType type)
     return {};
 }
 
-bool loadRecordFileIntoGrid(GridContent &content, const QString &diskName, const QString &password)
+bool loadRecordFileIntoGrid(GridContent &content, const QString &diskName, const QString &password,
+                            const FieldPresentation &presentation)
 {
     content.clear();
     const QString path = diskName.endsWith(diskSuffix, Qt::CaseInsensitive) ? diskName.chopped(diskSuffix.size())
@@ -101,12 +103,12 @@ bool loadRecordFileIntoGrid(GridContent &content, const QString &diskName, const
         return false;
     database.makeCurrent(path);
     const QList<FieldSpec> fields = database.fields();
-    QStringList names;
+    QStringList headings;
     for (const FieldSpec &field : fields)
-        names << field.name;
-    content.appendRow(names);
+        headings << presentation.heading(field);
+    content.appendRow(headings);
     for (database.goFirst(); !database.afterLast() && database.recordCount() > 0; database.skip(1))
-        appendRecord(content, database, fields);
+        appendRecord(content, database, fields, presentation);
     setRecordLayout(content);
     sizeColumnsToTexts(content);
     return true;

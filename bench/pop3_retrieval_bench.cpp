@@ -1,0 +1,85 @@
+// Speed and memory of POP3 retrieval into the mail store, against the local
+// test server that bench/pop3_retrieval_bench.sh starts and fills.
+#include "mail/pop3_retrieval.h"
+#include "shell/user_files.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace qm;
+
+namespace {
+
+struct Server {
+    QString dir = qEnvironmentVariable("QM_POP3_SERVER_DIR");
+    int port = 0;
+    Server()
+    {
+        QFile ports(dir + QStringLiteral("/ports"));
+        if (ports.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : ports.readAll().split('\n'))
+                if (line.startsWith("PLAIN="))
+                    port = line.mid(6).toInt();
+        qputenv("QUILLMERE_CA_FILE", QFile::encodeName(dir + QStringLiteral("/ca/ca.pem")));
+    }
+};
+
+qint64 statusKilobytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+// One whole retrieval into a fresh store; the number of messages stored.
+int retrieveAll(const Server &server, benchmark::State &state)
+{
+    QTemporaryDir data;
+    createMissingUserFiles(data.path(), QString());
+    Pop3Retrieval retrieval(data.path() + QStringLiteral("/邮件信息"), data.path() + QStringLiteral("/附件信息"));
+    int rows = 0;
+    QString failure;
+    QObject::connect(&retrieval, &Pop3Retrieval::rowReady, [&rows] { ++rows; });
+    QObject::connect(&retrieval, &Pop3Retrieval::failed, [&failure](const QString &text) { failure = text; });
+    QEventLoop loop;
+    QObject::connect(&retrieval, &Pop3Retrieval::ended, &loop, &QEventLoop::quit);
+    if (!retrieval.connect({QStringLiteral("127.0.0.1"), server.port, QStringLiteral("qm"), QStringLiteral("secret")}))
+        state.SkipWithError(qPrintable(retrieval.connectionError()));
+    retrieval.start();
+    loop.exec();
+    if (!failure.isEmpty())
+        state.SkipWithError(qPrintable(failure));
+    return rows;
+}
+
+// The mailbox as the script filled it: every message, end to end.
+void BM_RetrieveMailbox(benchmark::State &state)
+{
+    const Server server;
+    int messages = 0;
+    for (auto _ : state)
+        messages += retrieveAll(server, state);
+    state.counters["messages_per_s"] = benchmark::Counter(messages, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RetrieveMailbox)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The rise of the resident memory over the run, for a mailbox of one large
+// message: run it alone in its process.
+void BM_RetrieveLargeMessageMemory(benchmark::State &state)
+{
+    const Server server;
+    const qint64 before = statusKilobytes("VmRSS:");
+    for (auto _ : state)
+        retrieveAll(server, state);
+    state.counters["rss_rise_MB"] = double(statusKilobytes("VmHWM:") - before) / 1024.0;
+}
+BENCHMARK(BM_RetrieveLargeMessageMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace

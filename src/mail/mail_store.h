@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/mail/pop3_message.h"
+#include "platform/record_database.h"
+
+#include <QStringList>
+
+namespace qm {
+
+// Field numbers of the message file's records.
+enum MessageField {
+    SenderField = 1, SubjectField, DateField, SenderAddressField, ReplyToField, AttachmentCountField,
+    PlainBodyField, HtmlBodyField, ExtraField, MessageSizeField, UniqueIdField
+};
+
+// Field numbers of the attachment file's records.
+enum AttachmentField {
+    FileNameField = 1, ContentTypeField, AttachmentSizeField, EncodingField, EmbeddedField, DataField,
+    OwnerIdField
+};
+
+// The mail list's cells (sender, subject, date, address, reply-to, size,
+// attachment count, unique id) of the current record of the message file.
+QStringList messageRowCells(const RecordDatabase &database);
+
+// The attachment list's cells (file name, type, size, encoding, embedded)
+// of the current record of the attachment file.
+QStringList attachmentRowCells(const RecordDatabase &database);
+
+// The text a date-time field shows; empty for no date.
+QString dateTimeText(const QDateTime &value);
+
+// Writes a retrieval into the mail store through connections of its own, so
+// that it may run on a thread of its own. The writes are held until commit():
+// before it no reader sees them.
+class MailStoreWriter {
+public:
+    MailStoreWriter(const QString &messagePath, const QString &attachmentPath);
+    // Opens both files without password and empties them (held).
+    bool openEmptied();
+    // Appends a message record and its attachment records, held until the
+    // next commit(); returns the message's record number, 0 on failure.
+    int append(const Pop3Message &message, qint64 listedSize, const QString &uniqueId);
+    // The list cells of the message last appended.
+    QStringList lastRowCells() const { return lastRowCells_; }
+    // Commits what is held, the attachments first, so that a reader who
+    // sees a message sees its attachments too.
+    bool commit();
+
+private:
+    RecordDatabase database_;
+    QString messagePath_;
+    QString attachmentPath_;
+    QStringList lastRowCells_;
+};
+
+}  // namespace qm

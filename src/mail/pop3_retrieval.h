@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/mail/pop3_client.h"
+
+#include <QObject>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+
+class QThread;
+
+namespace qm {
+
+// What the receive command connects with.
+struct Pop3Account {
+    QString server;
+    int port = 0;
+    QString user;
+    QString password;
+};
+
+// One POP3 retrieval: the connection is made on the caller's thread, the
+// download runs on a worker thread that fills the mail store through
+// connections of its own. The worker touches no widget: it reports through
+// the signals below, which reach the receiver's thread queued. The rows of
+// messages are reported once their records are committed, so that a reader
+// finds record k when row k is shown.
+class Pop3Retrieval : public QObject {
+    Q_OBJECT
+public:
+    // The time-out of the connection and of every wait for the server.
+    static constexpr int kTimeoutMs = 20000;
+
+    Pop3Retrieval(const QString &messagePath, const QString &attachmentPath, QObject *parent = nullptr);
+    ~Pop3Retrieval() override;  // stops a running worker and waits for it
+
+    // Connects and logs in on the calling thread; false on failure, with
+    // the cause in connectionError(). Refused while the worker runs.
+    bool connect(const Pop3Account &account);
+    QString connectionError() const { return client_.lastError(); }
+    // Starts the worker (also after a failed connect: it then reports the
+    // failure). Does nothing while one runs.
+    void start();
+    bool isRunning() const { return running_; }
+    // Stops a running worker at its next step and waits for it.
+    void stop();
+    // The least time between two progress reports (0: every chunk).
+    void setProgressInterval(int milliseconds) { progressInterval_ = milliseconds; }
+
+Q_SIGNALS:
+    // Message `record` of the store was committed; its mail list cells.
+    void rowReady(int record, const QStringList &cells);
+    // `received` of the `size` octets of message `message` have arrived.
+    void progress(int message, qint64 size, qint64 received);
+    // The retrieval stopped early; text names the step and the cause.
+    void failed(const QString &text);
+    // Every message was stored.
+    void finished();
+    // The worker has ended, after failed() or finished().
+    void ended();
+
+private:
+    void run();
+
+    QString messagePath_;
+    QString attachmentPath_;
+    Pop3Client client_;
+    QThread *thread_ = nullptr;
+    std::atomic<bool> running_ = false;
+    std::atomic<bool> stopping_ = false;
+    int progressInterval_ = 200;
+};
+
+}  // namespace qm

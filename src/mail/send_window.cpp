@@ -1,0 +1,276 @@
+#include "mail/send_window.h"
+
+#include "platform/text/text_to_number.h"
+#include "shell/app_context.h"
+#include "shell/shell_files.h"
+#include "shell/shell_frame.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QThread>
+
+namespace qm {
+
+namespace {
+
+// Public providers' SMTP servers; the last entry is left for the user to
+// complete.
+const QStringList &presetServers()
+{
+    static const QStringList servers = {
+        QStringLiteral("smtp.163.com"),   QStringLiteral("smtp.126.com"),  QStringLiteral("smtp.yeah.net"),
+        QStringLiteral("smtp.qq.com"),    QStringLiteral("smtp.sina.com"), QStringLiteral("smtp.sohu.com"),
+        QStringLiteral("smtp.139.com"),   QStringLiteral("smtp.aliyun.com"), QStringLiteral("smtp.gmail.com"),
+        QStringLiteral("smtp."),
+    };
+    return servers;
+}
+
+// The connection and every wait for the server, in milliseconds.
+constexpr int serverTimeoutMs = 20000;
+constexpr int contactEmailField = 9;
+
+QLabel *caption(const QString &text, const QRect &geometry, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    return label;
+}
+
+template <typename T>
+T *named(T *control, const char *name, const QRect &geometry)
+{
+    control->setObjectName(QString::fromUtf8(name));
+    control->setGeometry(geometry);
+    return control;
+}
+
+}  // namespace
+
+SendWindow::SendWindow(AppContext &context, ShellFrame &frame)
+    : QDialog(frame.frameWindow()), context_(context), frame_(frame)
+{
+    setObjectName(QStringLiteral("发送邮件窗口"));
+    setWindowTitle(QStringLiteral("发送邮件"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(603, 441);
+    buildServerGroup();
+    buildMessageGroup();
+    fillFromFiles();
+}
+
+SendWindow::~SendWindow()
+{
+    if (worker_) {
+        context_.smtp.cancel();
+        worker_->wait();
+        context_.smtp.disconnect();
+    }
+}
+
+void SendWindow::buildServerGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("发送服务器设置"), this);
+    group->setGeometry(8, 4, 587, 80);
+    caption(QStringLiteral("SMTP邮件服务器地址："), {10, 22, 134, 22}, group);
+    serverBox_ = named(new QComboBox(group), "组合框15", {144, 22, 200, 22});
+    serverBox_->setEditable(true);
+    serverBox_->addItems(presetServers());
+    serverBox_->setCurrentIndex(-1);
+    caption(QStringLiteral("端口"), {356, 22, 30, 22}, group);
+    portBox_ = named(new QComboBox(group), "组合框5", {388, 22, 70, 22});
+    portBox_->setEditable(true);
+    portBox_->addItems({QStringLiteral("25"), QStringLiteral("465"), QStringLiteral("587")});
+    portBox_->setCurrentText(QStringLiteral("25"));
+
+    caption(QStringLiteral("用户名"), {10, 50, 44, 22}, group);
+    userEdit_ = named(new QLineEdit(group), "用户名输入框", {56, 50, 140, 22});
+    caption(QStringLiteral("密码:"), {208, 50, 36, 22}, group);
+    passwordEdit_ = named(new QLineEdit(group), "密码输入框", {246, 50, 140, 22});
+    passwordEdit_->setEchoMode(QLineEdit::Password);
+    saveButton_ = named(new QPushButton(QStringLiteral("用户名和密码保存"), group), "按钮1", {400, 49, 130, 24});
+
+    connect(serverBox_, &QComboBox::activated, this, [this] { takeServer(); });
+    connect(saveButton_, &QPushButton::clicked, this, [this] { saveAccount(); });
+}
+
+void SendWindow::buildMessageGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("发送邮件操作"), this);
+    group->setGeometry(8, 88, 587, 347);
+    const auto addressRow = [group](const QString &text, const char *name, int y) {
+        caption(text, {10, y, 104, 22}, group);
+        return named(new QLineEdit(group), name, {116, y, 460, 22});
+    };
+    toEdit_ = addressRow(QStringLiteral("收信人邮件地址："), "收信人邮件地址编辑框", 20);
+    ccEdit_ = addressRow(QStringLiteral("抄送邮件地址："), "抄送邮件地址编辑框", 46);
+    bccEdit_ = addressRow(QStringLiteral("暗送邮件地址："), "暗送邮件地址编辑框", 72);
+    fromEdit_ = addressRow(QStringLiteral("发信人邮件地址："), "发信人邮件地址编辑框", 98);
+    subjectEdit_ = addressRow(QStringLiteral("邮 件 标 题："), "邮件标题编辑框", 124);
+    caption(QStringLiteral("邮件内容："), {10, 150, 104, 22}, group);
+    bodyEdit_ = named(new QPlainTextEdit(group), "邮件内容编辑框", {116, 150, 460, 120});
+
+    addButton_ = named(new QPushButton(QStringLiteral("添加附件"), group), "添加附件按钮", {116, 278, 80, 26});
+    clearButton_ = named(new QPushButton(QStringLiteral("清除附件"), group), "清除附件按钮", {204, 278, 80, 26});
+    caption(QStringLiteral("附件数目："), {300, 278, 64, 26}, group);
+    attachmentLabel_ = named(new QLabel(group), "附件标签", {364, 278, 60, 26});
+    sendButton_ = named(new QPushButton(QStringLiteral("发送邮件"), group), "发送邮件按钮", {496, 278, 80, 26});
+    statusLabel_ = named(new QLabel(group), "状态标签", {10, 310, 566, 32});
+    statusLabel_->setTextFormat(Qt::PlainText);
+    statusLabel_->setWordWrap(true);
+    domainLabel_ = named(new QLabel(group), "标签4", {430, 278, 60, 26});
+    domainLabel_->hide();
+
+    connect(addButton_, &QPushButton::clicked, this, [this] { addAttachment(); });
+    connect(clearButton_, &QPushButton::clicked, this, [this] { clearAttachments(); });
+    connect(sendButton_, &QPushButton::clicked, this, [this] { send(); });
+}
+
+void SendWindow::fillFromFiles()
+{
+    // The contact being browsed: in the contact file while all contacts are
+    // shown, else in the category view (empty after a tab change).
+    RecordDatabase &database = context_.database;
+    QString contacts = QDir::cleanPath(contactFilePath(context_));
+    if (database.currentPath() != contacts) {
+        contacts = categoryViewPath(context_);
+        if (!database.isOpen(contacts))
+            database.open(contacts, context_.loginPassword);
+        database.makeCurrent(contacts);
+    }
+    toEdit_->setText(database.field(contactEmailField).toString());
+
+    const QString account = sendAccountPath(context_);
+    if (database.open(account, context_.loginPassword)) {
+        database.makeCurrent(account);
+        userEdit_->setText(database.field(1).toString());
+        passwordEdit_->setText(database.field(2).toString());
+    }
+    database.closeAll();
+    bodyEdit_->clear();
+}
+
+void SendWindow::takeServer()
+{
+    const QString server = serverBox_->currentText();
+    const qsizetype dot = server.indexOf(u'.');
+    domainLabel_->setText(dot < 0 ? QString() : server.mid(dot + 1));
+    fromEdit_->setText(userEdit_->text() + u'@' + domainLabel_->text());
+}
+
+void SendWindow::saveAccount()
+{
+    RecordDatabase &database = context_.database;
+    const QString account = sendAccountPath(context_);
+    if (!database.open(account, context_.loginPassword))
+        return;
+    database.makeCurrent(account);
+    database.modifyRecord({userEdit_->text(), passwordEdit_->text()});
+    database.closeCurrent();
+}
+
+void SendWindow::addAttachment()
+{
+    const QString path = context_.services.files->openFile(this, QStringLiteral("请选择要附加的文件"),
+                                                          QStringLiteral("所有文件 (*)"));
+    if (path.isEmpty())
+        return;
+    if (!context_.smtp.addAttachment(path)) {
+        MessageRequest failure;
+        failure.text = QStringLiteral("添加附件失败！");
+        failure.caption = QStringLiteral("失败");
+        failure.icon = MessageIcon::Stop;
+        context_.services.messages->show(this, failure);
+        return;
+    }
+    ++context_.attachmentCount;
+    attachmentLabel_->setText(QString::number(context_.attachmentCount));
+}
+
+void SendWindow::clearAttachments()
+{
+    context_.smtp.clearAttachments();
+    context_.attachmentCount = 0;
+    attachmentLabel_->clear();
+}
+
+bool SendWindow::isSending() const
+{
+    return !sendButton_->isEnabled();
+}
+
+void SendWindow::send()
+{
+    if (isSending())
+        return;
+    sendButton_->setEnabled(false);
+    showStatus(QStringLiteral("正在连接发信服务器"));
+    struct Request {
+        QString server;
+        int port;
+        QString user, password, subject, body, to, cc, bcc, from;
+    };
+    const Request request{serverBox_->currentText(), textToInteger(portBox_->currentText()),
+                          userEdit_->text(),         passwordEdit_->text(),
+                          subjectEdit_->text(),      bodyEdit_->toPlainText(),
+                          toEdit_->text(),           ccEdit_->text(),
+                          bccEdit_->text(),          fromEdit_->text()};
+    // The previous worker has reported its end; let it finish returning.
+    if (worker_) {
+        worker_->wait();
+        delete worker_;
+    }
+    SmtpClient &client = context_.smtp;
+    worker_ = QThread::create([this, &client, request] {
+        const auto report = [this](const QString &text, bool last) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, text, last] {
+                    showStatus(text);
+                    if (last)
+                        sendButton_->setEnabled(true);
+                },
+                Qt::QueuedConnection);
+        };
+        QString result;
+        if (!client.connect(request.server, request.port, request.user, request.password, serverTimeoutMs)) {
+            result = QStringLiteral("连接邮件服务器失败! ") + client.lastError();
+        } else {
+            report(QStringLiteral("连接邮件服务器成功,正在发送邮件"), false);
+            result = client.send(request.subject, request.body, request.to, request.cc, request.bcc, request.from);
+            if (result.isEmpty())
+                result = QStringLiteral("发送邮件成功!");
+        }
+        client.disconnect();
+        report(result, true);
+    });
+    worker_->start();
+}
+
+void SendWindow::showStatus(const QString &text)
+{
+    statusLabel_->setText(text);
+    statusLabel_->repaint();
+}
+
+void SendWindow::done(int result)
+{
+    // Back on the find tab, the first contact of the category view shows.
+    displayFirstContactOf(context_, frame_, categoryViewPath(context_));
+    QDialog::done(result);
+}
+
+SendWindow *openSendWindow(AppContext &context, ShellFrame &frame)
+{
+    auto *window = new SendWindow(context, frame);
+    window->show();
+    return window;
+}
+
+}  // namespace qm

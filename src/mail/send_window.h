@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QThread;
+
+namespace qm {
+
+struct AppContext;
+class ShellFrame;
+
+// The send window "发送邮件": composes one message and sends it through the
+// program's SMTP client. It opens with the recipient taken from the current
+// contact of the category view and the saved SMTP account; connecting and
+// sending run beside the window, which reports each step in 状态标签 and
+// refuses a second send meanwhile. Closing it shows the first contact of the
+// category view on the find tab. Modal; destroys itself when closed.
+class SendWindow : public QDialog {
+    Q_OBJECT
+public:
+    SendWindow(AppContext &context, ShellFrame &frame);
+    ~SendWindow() override;
+
+    // True while a send runs.
+    bool isSending() const;
+
+    void done(int result) override;
+
+private:
+    void buildServerGroup();
+    void buildMessageGroup();
+    void fillFromFiles();
+    void takeServer();
+    void saveAccount();
+    void addAttachment();
+    void clearAttachments();
+    void send();
+    void showStatus(const QString &text);
+
+    AppContext &context_;
+    ShellFrame &frame_;
+    QComboBox *serverBox_;
+    QComboBox *portBox_;
+    QLineEdit *userEdit_;
+    QLineEdit *passwordEdit_;
+    QPushButton *saveButton_;
+    QLineEdit *toEdit_;
+    QLineEdit *ccEdit_;
+    QLineEdit *bccEdit_;
+    QLineEdit *fromEdit_;
+    QLineEdit *subjectEdit_;
+    QPlainTextEdit *bodyEdit_;
+    QPushButton *addButton_;
+    QPushButton *clearButton_;
+    QPushButton *sendButton_;
+    QLabel *attachmentLabel_;
+    QLabel *statusLabel_;
+    QLabel *domainLabel_;
+    QThread *worker_ = nullptr;
+};
+
+// Opens a new send window, modal over the main window, and returns it.
+SendWindow *openSendWindow(AppContext &context, ShellFrame &frame);
+
+}  // namespace qm

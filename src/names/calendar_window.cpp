@@ -1,0 +1,38 @@
+#include "names/calendar_window.h"
+
+#include "platform/widgets/lunar_month_calendar.h"
+#include "platform/widgets/theme.h"
+#include "shell/app_context.h"
+
+#include <QTabWidget>
+
+namespace qm {
+
+CalendarWindow::CalendarWindow(AppContext &context, QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
+      tabs_(new QTabWidget(this)),
+      calendar_(new LunarMonthCalendar)
+{
+    setObjectName(QStringLiteral("日历窗口"));
+    setWindowTitle(QStringLiteral("日历"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(368, 288);
+    move(50, 50);
+
+    tabs_->setObjectName(QStringLiteral("高级选择夹1"));
+    tabs_->setGeometry(0, 0, 368, 288);
+    tabs_->setDocumentMode(true);
+    tabs_->setStyleSheet(QStringLiteral("QTabWidget::pane { border: none; background: %1; }").arg(theme::paper().name()));
+    auto *page = new QWidget;
+    calendar_->setObjectName(QStringLiteral("农历月历1"));
+    calendar_->setParent(page);
+    calendar_->setGeometry(0, 0, 365, 262);
+    tabs_->addTab(page, QStringLiteral("公历农历对照表"));
+
+    const QDate today = context.services.clock->now().date();
+    calendar_->setToday(today);
+    calendar_->setDate(today);
+}
+
+}  // namespace qm

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/record_database.h"
+
+#include <QHash>
+#include <QPair>
+#include <QString>
+#include <optional>
+
+namespace qm {
+
+// How the fields of a record file read to the user where that differs from
+// what is stored: a heading in place of a field's name, and the two texts a
+// logical field shows for true and false. The file keeps its names and types.
+struct FieldPresentation {
+    QHash<QString, QString> headings;                      // field name -> heading
+    QHash<QString, QPair<QString, QString>> logicalTexts;  // field name -> texts of true, false
+
+    // The field's heading, or its name when it has none.
+    QString heading(const FieldSpec &field) const;
+    // True when the logical field has texts of its own.
+    bool hasLogicalTexts(const FieldSpec &field) const;
+    // The text of a logical value: the field's own, else "真" or "假".
+    QString logicalText(const FieldSpec &field, bool value) const;
+    // The value one of the field's two texts stands for; nothing for any
+    // other text.
+    std::optional<bool> logicalValue(const FieldSpec &field, const QString &text) const;
+};
+
+}  // namespace qm

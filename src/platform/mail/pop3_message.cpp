@@ -1,0 +1,434 @@
+#include "platform/mail/pop3_message.h"
+
+#include <gmime/gmime.h>
+#include <iconv.h>
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <mutex>
+
+namespace qm {
+namespace {
+
+void initGMime()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { g_mime_init(); });
+}
+
+// The character set to convert from: the Chinese national sets are read as
+// their largest superset, which also covers text mislabelled as GB2312.
+QByteArray effectiveCharset(const QByteArray &charset)
+{
+    const QByteArray name = charset.trimmed().toLower();
+    static const QList<QByteArray> chinese = {"gb2312", "gbk", "x-gbk", "cp936", "ms936", "windows-936",
+                                              "euc-cn", "x-euc-cn", "csgb2312", "gb_2312-80", "gb18030"};
+    if (chinese.contains(name))
+        return "GB18030";
+    if (name == "utf8")
+        return "UTF-8";
+    return name.toUpper();
+}
+
+bool isValidUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+// Converts with iconv; a byte that does not fit becomes U+FFFD. False when
+// the character set is unknown.
+bool convertWithIconv(const QByteArray &bytes, const QByteArray &charset, QString *text)
+{
+    iconv_t cd = iconv_open("UTF-16LE", charset.constData());
+    if (cd == iconv_t(-1))
+        return false;
+    QString out;
+    out.reserve(bytes.size());
+    char buffer[8192];
+    char *in = const_cast<char *>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    while (inLeft > 0) {
+        char *outPtr = buffer;
+        size_t outLeft = sizeof buffer;
+        const size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        out.append(QStringView(reinterpret_cast<const char16_t *>(buffer), (sizeof buffer - outLeft) / 2));
+        if (result == size_t(-1) && errno != E2BIG) {
+            // An invalid or cut-off sequence: mark it and go on after it.
+            out.append(QChar::ReplacementCharacter);
+            ++in;
+            --inLeft;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    iconv_close(cd);
+    *text = out;
+    return true;
+}
+
+QString guessCharset(const QByteArray &bytes)
+{
+    if (isValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    QString text;
+    convertWithIconv(bytes, "GB18030", &text);
+    return text;
+}
+
+// A body's text with its line ends as the program keeps them, "\n".
+QString bodyText(const QByteArray &bytes, const QByteArray &charset)
+{
+    QString text = decodeCharset(bytes, charset);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+QString unfolded(QString text)
+{
+    text.remove(QLatin1Char('\r'));
+    text.replace(QLatin1Char('\n'), QString());
+    return text;
+}
+
+// The raw bytes of the first header of that name, unfolded; empty if none.
+QByteArray rawHeader(GMimeObject *object, const char *name)
+{
+    GMimeHeaderList *headers = g_mime_object_get_header_list(object);
+    GMimeHeader *header = headers ? g_mime_header_list_get_header(headers, name) : nullptr;
+    const char *raw = header ? g_mime_header_get_raw_value(header) : nullptr;
+    if (!raw)
+        return {};
+    QByteArray value(raw);
+    value.replace("\r\n", "").replace('\n', "");
+    return value.trimmed();
+}
+
+QString utf8(const char *text) { return text ? QString::fromUtf8(text) : QString(); }
+
+// Splits an address list at the commas that stand outside quotes, angle
+// brackets and comments.
+QList<QByteArray> splitAddresses(const QByteArray &raw)
+{
+    QList<QByteArray> parts;
+    QByteArray current;
+    bool quoted = false;
+    int angle = 0, comment = 0;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (quoted && c == '\\' && i + 1 < raw.size()) {
+            current += c;
+            current += raw[++i];
+            continue;
+        }
+        if (c == '"' && !comment)
+            quoted = !quoted;
+        else if (!quoted && c == '<')
+            ++angle;
+        else if (!quoted && c == '>' && angle)
+            --angle;
+        else if (!quoted && c == '(')
+            ++comment;
+        else if (!quoted && c == ')' && comment)
+            --comment;
+        if (c == ',' && !quoted && !angle && !comment) {
+            if (!current.trimmed().isEmpty())
+                parts.append(current.trimmed());
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (!current.trimmed().isEmpty())
+        parts.append(current.trimmed());
+    return parts;
+}
+
+struct Mailbox {
+    QString name;
+    QString address;
+};
+
+QByteArray unquoted(QByteArray text)
+{
+    text = text.trimmed();
+    if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"')) {
+        text = text.mid(1, text.size() - 2);
+        QByteArray plain;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i] != '\\' || ++i < text.size())
+                plain += text[i];
+        return plain;
+    }
+    return text;
+}
+
+Mailbox parseMailbox(const QByteArray &raw)
+{
+    const qsizetype open = raw.lastIndexOf('<');
+    const qsizetype close = raw.lastIndexOf('>');
+    if (open >= 0 && close > open)
+        return {decodeHeaderText(unquoted(raw.left(open))), QString::fromUtf8(raw.mid(open + 1, close - open - 1).trimmed())};
+    // addr@host (Name)
+    const qsizetype comment = raw.indexOf('(');
+    if (comment >= 0 && raw.endsWith(')'))
+        return {decodeHeaderText(raw.mid(comment + 1, raw.size() - comment - 2)),
+                QString::fromUtf8(raw.left(comment).trimmed())};
+    return {QString(), decodeHeaderText(raw)};
+}
+
+QString contentTypeText(GMimeObject *object)
+{
+    GMimeContentType *type = g_mime_object_get_content_type(object);
+    if (!type)
+        return QStringLiteral("text/plain");
+    return QStringLiteral("%1/%2").arg(utf8(g_mime_content_type_get_media_type(type)),
+                                       utf8(g_mime_content_type_get_media_subtype(type)))
+        .toLower();
+}
+
+QByteArray partCharset(GMimeObject *object)
+{
+    GMimeContentType *type = g_mime_object_get_content_type(object);
+    const char *charset = type ? g_mime_content_type_get_parameter(type, "charset") : nullptr;
+    return charset ? QByteArray(charset) : QByteArray();
+}
+
+QByteArray decodedContent(GMimePart *part)
+{
+    GMimeDataWrapper *content = g_mime_part_get_content(part);
+    if (!content)
+        return {};
+    GMimeStream *out = g_mime_stream_mem_new();
+    g_mime_data_wrapper_write_to_stream(content, out);
+    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
+    QByteArray data(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len));
+    g_object_unref(out);
+    return data;
+}
+
+QString transferEncodingText(GMimePart *part)
+{
+    const GMimeContentEncoding encoding = g_mime_part_get_content_encoding(part);
+    if (encoding == GMIME_CONTENT_ENCODING_DEFAULT)
+        return QStringLiteral("7bit");
+    return utf8(g_mime_content_encoding_to_string(encoding)).toLower();
+}
+
+// The file name of a part: its disposition's or type's name parameter,
+// RFC 2231 and RFC 2047 forms included.
+QString partFileName(GMimeObject *object)
+{
+    const char *name = nullptr;
+    if (GMimeContentDisposition *disposition = g_mime_object_get_content_disposition(object))
+        name = g_mime_content_disposition_get_parameter(disposition, "filename");
+    if (!name)
+        if (GMimeContentType *type = g_mime_object_get_content_type(object))
+            name = g_mime_content_type_get_parameter(type, "name");
+    return utf8(name);
+}
+
+class PartWalker {
+public:
+    explicit PartWalker(Pop3Message &message) : message_(message) {}
+
+    void walk(GMimeObject *object, bool inRelated)
+    {
+        if (GMIME_IS_MULTIPART(object)) {
+            GMimeMultipart *multipart = GMIME_MULTIPART(object);
+            const int count = g_mime_multipart_get_count(multipart);
+            const bool related = contentTypeText(object) == QLatin1String("multipart/related");
+            for (int index = 0; index < count; ++index)
+                walk(g_mime_multipart_get_part(multipart, index), related && index > 0);
+            if (count == 0)
+                takeUnstructuredText(multipart);
+            return;
+        }
+        if (GMIME_IS_MESSAGE_PART(object)) {
+            addMessagePart(GMIME_MESSAGE_PART(object));
+            return;
+        }
+        if (GMIME_IS_PART(object))
+            addPart(GMIME_PART(object), inRelated);
+    }
+
+private:
+    // A multipart whose boundary never occurs: its text stands in the
+    // prologue, which is all the parser found.
+    void takeUnstructuredText(GMimeMultipart *multipart)
+    {
+        if (!message_.plainBody.isEmpty())
+            return;
+        message_.plainBody = bodyText(QByteArray(g_mime_multipart_get_prologue(multipart)), QByteArray());
+    }
+
+    void addMessagePart(GMimeMessagePart *part)
+    {
+        Pop3Attachment attachment;
+        attachment.contentType = contentTypeText(GMIME_OBJECT(part));
+        attachment.transferEncoding = QStringLiteral("7bit");
+        attachment.fileName = partFileName(GMIME_OBJECT(part));
+        if (GMimeMessage *inner = g_mime_message_part_get_message(part)) {
+            GMimeStream *out = g_mime_stream_mem_new();
+            g_mime_object_write_to_stream(GMIME_OBJECT(inner), nullptr, out);
+            GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out));
+            attachment.data = QByteArray(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len));
+            g_object_unref(out);
+            if (attachment.fileName.isEmpty())
+                attachment.fileName = decodeHeaderText(rawHeader(GMIME_OBJECT(inner), "Subject")) + QStringLiteral(".eml");
+        }
+        message_.attachments.append(std::move(attachment));
+    }
+
+    void addPart(GMimePart *part, bool inRelated)
+    {
+        GMimeObject *object = GMIME_OBJECT(part);
+        const QString type = contentTypeText(object);
+        GMimeContentDisposition *disposition = g_mime_object_get_content_disposition(object);
+        const bool attachedFile = disposition && g_mime_content_disposition_is_attachment(disposition);
+        const QString fileName = partFileName(object);
+        const bool text = !attachedFile && fileName.isEmpty();
+        if (text && type == QLatin1String("text/plain") && message_.plainBody.isEmpty()) {
+            message_.plainBody = bodyText(decodedContent(part), partCharset(object));
+            return;
+        }
+        if (text && type == QLatin1String("text/html") && message_.htmlBody.isEmpty()) {
+            message_.htmlBody = bodyText(decodedContent(part), partCharset(object));
+            return;
+        }
+        Pop3Attachment attachment;
+        attachment.embeddedName = utf8(g_mime_object_get_content_id(object));
+        attachment.embedded = inRelated && !attachment.embeddedName.isEmpty();
+        attachment.fileName = fileName;
+        attachment.contentType = type;
+        attachment.transferEncoding = transferEncodingText(part);
+        attachment.data = decodedContent(part);
+        message_.attachments.append(std::move(attachment));
+    }
+
+    Pop3Message &message_;
+};
+
+}  // namespace
+
+RawMessage::RawMessage(qint64 expectedSize)
+    : bytes_(g_byte_array_sized_new(guint(std::clamp<qint64>(expectedSize, 0, 0x7fffffff))))
+{
+}
+
+RawMessage::RawMessage(const QByteArray &bytes) : RawMessage(bytes.size())
+{
+    append(bytes.constData(), bytes.size());
+}
+
+RawMessage::~RawMessage()
+{
+    if (bytes_)
+        g_byte_array_unref(bytes_);
+}
+
+void RawMessage::append(const char *data, qsizetype size)
+{
+    g_byte_array_append(bytes_, reinterpret_cast<const guint8 *>(data), guint(size));
+}
+
+qint64 RawMessage::size() const { return bytes_ ? qint64(bytes_->len) : 0; }
+
+QString decodeCharset(const QByteArray &bytes, const QByteArray &charset)
+{
+    const QByteArray name = effectiveCharset(charset);
+    if (name.isEmpty() || name == "US-ASCII" || name == "ASCII")
+        return guessCharset(bytes);
+    if (name == "UTF-8")
+        return QString::fromUtf8(bytes);
+    QString text;
+    return convertWithIconv(bytes, name, &text) ? text : guessCharset(bytes);
+}
+
+QString decodeHeaderText(const QByteArray &raw)
+{
+    static const QRegularExpression word(QStringLiteral(R"(=\?([^?\s]+)\?([BbQq])\?([^?\s]*)\?=)"));
+    const QString latin = QString::fromLatin1(raw);  // one character per byte
+    QString text;
+    QByteArray pendingBytes, pendingCharset;
+    auto flushWords = [&] {
+        if (!pendingBytes.isEmpty())
+            text += decodeCharset(pendingBytes, pendingCharset);
+        pendingBytes.clear();
+    };
+    qsizetype from = 0;
+    auto matches = word.globalMatch(latin);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        const QByteArray between = raw.mid(from, match.capturedStart() - from);
+        // Only white space between two encoded words is dropped.
+        if (!between.trimmed().isEmpty() || from == 0) {
+            flushWords();
+            text += guessCharset(between);
+        }
+        QByteArray charset = match.captured(1).toLatin1();
+        charset = charset.left(charset.indexOf('*') < 0 ? charset.size() : charset.indexOf('*'));
+        QByteArray payload = match.captured(3).toLatin1();
+        QByteArray bytes;
+        if (match.captured(2).compare(QLatin1String("B"), Qt::CaseInsensitive) == 0) {
+            bytes = QByteArray::fromBase64(payload);
+        } else {
+            payload.replace('_', ' ');
+            bytes = QByteArray::fromPercentEncoding(payload, '=');
+        }
+        // Words of one character set are joined before decoding: a
+        // character may be split across two of them.
+        if (effectiveCharset(charset) != effectiveCharset(pendingCharset))
+            flushWords();
+        pendingCharset = charset;
+        pendingBytes += bytes;
+        from = match.capturedEnd();
+    }
+    flushWords();
+    text += guessCharset(raw.mid(from));
+    return unfolded(text).trimmed();
+}
+
+Pop3Message parsePop3Message(RawMessage &&raw)
+{
+    initGMime();
+    Pop3Message message;
+    GMimeStream *stream = g_mime_stream_mem_new_with_byte_array(raw.bytes_);
+    raw.bytes_ = nullptr;  // the stream owns the bytes now
+    GMimeParser *parser = g_mime_parser_new_with_stream(stream);
+    g_object_unref(stream);
+    GMimeParserOptions *options = g_mime_parser_options_new();
+    g_mime_parser_options_set_rfc2047_compliance_mode(options, GMIME_RFC_COMPLIANCE_LOOSE);
+    g_mime_parser_options_set_parameter_compliance_mode(options, GMIME_RFC_COMPLIANCE_LOOSE);
+    g_mime_parser_options_set_address_compliance_mode(options, GMIME_RFC_COMPLIANCE_LOOSE);
+    const char *fallback[] = {"UTF-8", "GB18030", nullptr};
+    g_mime_parser_options_set_fallback_charsets(options, fallback);
+    GMimeMessage *parsed = g_mime_parser_construct_message(parser, options);
+    g_mime_parser_options_free(options);
+    g_object_unref(parser);
+    if (!parsed)
+        return message;
+    GMimeObject *object = GMIME_OBJECT(parsed);
+    message.subject = decodeHeaderText(rawHeader(object, "Subject"));
+    const QList<QByteArray> from = splitAddresses(rawHeader(object, "From"));
+    if (!from.isEmpty()) {
+        const Mailbox sender = parseMailbox(from.first());
+        message.senderName = sender.name;
+        message.senderAddress = sender.address;
+    }
+    QStringList replyTo;
+    for (const QByteArray &entry : splitAddresses(rawHeader(object, "Reply-To")))
+        replyTo.append(parseMailbox(entry).address);
+    message.replyTo = replyTo.join(QStringLiteral(", "));
+    if (GDateTime *date = g_mime_message_get_date(parsed))
+        message.date = QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(date)).toLocalTime();
+    message.messageId = utf8(g_mime_message_get_message_id(parsed));
+    if (GMimeObject *body = g_mime_message_get_mime_part(parsed))
+        PartWalker(message).walk(body, false);
+    g_object_unref(parsed);
+    return message;
+}
+
+}  // namespace qm

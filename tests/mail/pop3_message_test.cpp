@@ -1,0 +1,143 @@
+#include "mail/attachment_file_name.h"
+#include "mail/pop3_test_server.h"
+#include "platform/mail/pop3_message.h"
+
+#include <QTest>
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+Pop3Message parsed(const QByteArray &bytes) { return parsePop3Message(RawMessage(bytes)); }
+
+QStringList attachmentNames(const Pop3Message &message)
+{
+    QStringList names;
+    for (const Pop3Attachment &attachment : message.attachments)
+        names.append(attachment.name());
+    return names;
+}
+
+}  // namespace
+
+class Pop3MessageTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void awkwardMessagesDecodeToUnicode_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("attachments");
+        QTest::newRow("GBK subject without charset")
+            << mailMessage("Subject: \xd6\xd0\xce\xc4\xd6\xf7\xcc\xe2", "x") << "中文主题" << "x" << QStringList();
+        QTest::newRow("UTF-8 subject without charset")
+            << mailMessage("Subject: 中文主题", "x") << "中文主题" << "x" << QStringList();
+        QTest::newRow("GB2312 word holding a GBK character, split over two words")
+            << mailMessage("Subject: Re: =?gb2312?B?1tDOxA==?= =?GB2312?B?hrQ=?=", "x") << "Re: 中文喆" << "x"
+            << QStringList();
+        QTest::newRow("quoted-printable word")
+            << mailMessage("Subject: =?utf-8?Q?caf=C3=A9_ok?=", "x") << "café ok" << "x" << QStringList();
+        QTest::newRow("8-bit GBK body without charset")
+            << mailMessage("Subject: a", "\xc4\xe3\xba\xc3\xa3\xac\xca\xc0\xbd\xe7") << "a" << "你好，世界"
+            << QStringList();
+        QTest::newRow("declared GB2312 body")
+            << mailMessage("Subject: a\nContent-Type: text/plain; charset=gb2312", "\x86\xb4") << "a" << "喆"
+            << QStringList();
+        QTest::newRow("multipart without boundary")
+            << mailMessage("Subject: a\nMIME-Version: 1.0\nContent-Type: multipart/mixed", "still readable")
+            << "a" << "still readable" << QStringList();
+        QTest::newRow("bad base64")
+            << mailMessage("Subject: a\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=z",
+                           "--z\nContent-Type: text/plain\n\nbody\n--z\nContent-Type: image/png\n"
+                           "Content-Disposition: attachment; filename=p.png\nContent-Transfer-Encoding: base64\n\n"
+                           "!!!not*base64###\n--z--\n")
+            << "a" << "body" << QStringList{"p.png"};
+        QTest::newRow("only an attachment")
+            << mailMessage("Subject: scan\nMIME-Version: 1.0\nContent-Type: application/pdf\n"
+                           "Content-Disposition: attachment; filename=\"scan.pdf\"\nContent-Transfer-Encoding: base64",
+                           "JVBERi0=")
+            << "scan" << "" << QStringList{"scan.pdf"};
+        QTest::newRow("RFC 2231 and RFC 2047 file names")
+            << mailMessage("Subject: a\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=z",
+                           "--z\nContent-Type: text/plain\n\nbody\n"
+                           "--z\nContent-Type: text/plain\nContent-Disposition: attachment; "
+                           "filename*=UTF-8''%E6%8A%A5%E5%91%8A.txt\n\nr\n"
+                           "--z\nContent-Type: application/octet-stream; name=\"=?gb2312?B?sai45i50eHQ=?=\"\n"
+                           "Content-Disposition: attachment\n\nq\n--z--\n")
+            << "a" << "body" << QStringList{"报告.txt", "报告.txt"};
+        QTest::newRow("8-bit headers throughout")
+            << mailMessage("From: \xd5\xc5\xc8\xfd <zs@example.com>\nSubject: \xd6\xd0\xce\xc4", "x") << "中文" << "x"
+            << QStringList();
+        QTest::newRow("no header at all") << QByteArray("just text") << "" << "" << QStringList();
+        QTest::newRow("empty") << QByteArray() << "" << "" << QStringList();
+    }
+
+    void awkwardMessagesDecodeToUnicode()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(QString, subject);
+        QFETCH(QString, body);
+        QFETCH(QStringList, attachments);
+        const Pop3Message result = parsed(message);
+        QCOMPARE(result.subject, subject);
+        QCOMPARE(result.plainBody.trimmed(), body);
+        QCOMPARE(attachmentNames(result), attachments);
+    }
+
+    void htmlWithAnEmbeddedPictureAndAnAttachment()
+    {
+        const Pop3Message message = parsed(mailMessage(
+            "From: =?utf-8?B?5byg5LiJ?= <zs@example.com>\nReply-To: \"A, B\" <ab@example.com>, c@example.com\n"
+            "Subject: pic\nMessage-ID: <m1@example.com>\nMIME-Version: 1.0\n"
+            "Content-Type: multipart/mixed; boundary=outer",
+            "--outer\nContent-Type: multipart/related; boundary=rel\n\n"
+            "--rel\nContent-Type: multipart/alternative; boundary=alt\n\n"
+            "--alt\nContent-Type: text/plain; charset=utf-8\n\nplain text\n"
+            "--alt\nContent-Type: text/html; charset=utf-8\n\n<p><img src=\"cid:logo@x\"></p>\n--alt--\n"
+            "--rel\nContent-Type: image/png\nContent-ID: <logo@x>\nContent-Transfer-Encoding: base64\n\niVBORw==\n"
+            "--rel--\n"
+            "--outer\nContent-Type: application/zip; name=a.zip\nContent-Disposition: attachment; filename=a.zip\n"
+            "Content-Transfer-Encoding: base64\n\nUEsDBA==\n--outer--\n"));
+        QCOMPARE(message.senderName, QStringLiteral("张三"));
+        QCOMPARE(message.senderAddress, QStringLiteral("zs@example.com"));
+        QCOMPARE(message.replyTo, QStringLiteral("ab@example.com, c@example.com"));
+        QCOMPARE(message.messageId, QStringLiteral("m1@example.com"));
+        QCOMPARE(message.plainBody.trimmed(), QStringLiteral("plain text"));
+        QCOMPARE(message.htmlBody.trimmed(), QStringLiteral("<p><img src=\"cid:logo@x\"></p>"));
+        QCOMPARE(message.attachments.size(), 2);
+        QVERIFY(message.attachments[0].embedded);
+        QCOMPARE(message.attachments[0].name(), QStringLiteral("logo@x"));
+        QCOMPARE(message.attachments[0].data, QByteArray("\x89PNG", 4));
+        QVERIFY(!message.attachments[1].embedded);
+        QCOMPARE(message.attachments[1].name(), QStringLiteral("a.zip"));
+        QCOMPARE(message.attachments[1].transferEncoding, QStringLiteral("base64"));
+        QCOMPARE(message.attachments[1].contentType, QStringLiteral("application/zip"));
+    }
+
+    void fileNamesNeverLeaveTheirFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("safe");
+        QTest::newRow("plain") << "报告.txt" << "报告.txt";
+        QTest::newRow("unix path") << "../../etc/passwd" << "passwd";
+        QTest::newRow("windows path") << "C:\\Windows\\evil.exe" << "evil.exe";
+        QTest::newRow("dots only") << ".." << "_";
+        QTest::newRow("dot") << "." << "附件";
+        QTest::newRow("inner dots") << "a..b" << "a_b";
+        QTest::newRow("hidden file") << ".bashrc" << "bashrc";
+        QTest::newRow("reserved characters") << "a<b>:c\"d|e?f*g\x01" << "a_b__c_d_e_f_g_";
+        QTest::newRow("empty") << "" << "附件";
+    }
+
+    void fileNamesNeverLeaveTheirFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, safe);
+        QCOMPARE(safeAttachmentFileName(name), safe);
+    }
+};
+
+QTEST_MAIN(Pop3MessageTest)
+#include "pop3_message_test.moc"

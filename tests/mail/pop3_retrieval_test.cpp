@@ -1,0 +1,258 @@
+#include "mail/mail_files.h"
+#include "mail/mail_store.h"
+#include "mail/mailbox_view.h"
+#include "mail/pop3_test_server.h"
+#include "platform/mail/pop3_client.h"
+#include "platform/widgets/report_list.h"
+#include "shell/main_window.h"
+#include "support/controls.h"
+#include "support/fake_services.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+QByteArray attachmentPart(const QByteArray &name, const QByteArray &bytes)
+{
+    return "--b1\nContent-Type: application/octet-stream; name=\"" + name
+        + "\"\nContent-Disposition: attachment; filename=\"" + name + "\"\nContent-Transfer-Encoding: base64\n\n"
+        + bytes.toBase64() + "\n";
+}
+
+QList<QByteArray> threeMessages()
+{
+    return {mailMessage("From: \"Zhang San\" <zhang@example.com>\nReply-To: reply@example.com\nSubject: first\n"
+                        "Date: Thu, 05 Mar 2026 09:05:07 +0800",
+                        "one"),
+            mailMessage("From: li@example.com\nSubject: second\nMIME-Version: 1.0\n"
+                        "Content-Type: multipart/mixed; boundary=\"b1\"",
+                        "--b1\nContent-Type: text/plain\n\ntwo\n" + attachmentPart("a.txt", "alpha")
+                            + attachmentPart("b.bin", QByteArray("\x00\x01\x02", 3)) + "--b1--\n"),
+            mailMessage("From: wang@example.com\nSubject: third", "three")};
+}
+
+}  // namespace
+
+class Pop3RetrievalTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString missing = server.load();
+        if (!missing.isEmpty())
+            QFAIL(qPrintable(missing));
+    }
+
+    void init()
+    {
+        server.trustAuthority(QStringLiteral("ca.pem"));
+        fixture = std::make_unique<ShellFixture>();
+        QVERIFY(fixture->program.isValid());
+        QVERIFY(fixture->prepareUserFiles(1));
+        window = openMailTab(*fixture, server);
+        QVERIFY(window);
+    }
+
+    void cleanup()
+    {
+        delete window.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fixture.reset();
+    }
+
+    void threeMessagesFillStoreListAndLinks()
+    {
+        server.fillMailbox(threeMessages());
+        receive();
+        QCOMPARE(fixture->messages.texts(), (QStringList{"正在连接接收邮件,请勿其它操作！", "接收完毕"}));
+        QVERIFY(!control<QProgressBar>(window, "接收进度条")->isVisible());
+
+        ReportList *list = control<ReportList>(window, "超级列表框");
+        QCOMPARE(list->rowCount(), 3);
+        const QString secondId = list->cellText(1, 7);
+        QVERIFY(!secondId.isEmpty());
+        QCOMPARE(list->cellText(0, 0), QStringLiteral("Zhang San"));
+        QCOMPARE(list->cellText(0, 1), QStringLiteral("first"));
+        QCOMPARE(list->cellText(0, 3), QStringLiteral("zhang@example.com"));
+        QCOMPARE(list->cellText(0, 4), QStringLiteral("reply@example.com"));
+        QCOMPARE(list->cellText(0, 5).toLongLong(), qint64(threeMessages()[0].size()));
+        QCOMPARE(list->cellText(1, 6), QStringLiteral("2"));
+        QCOMPARE(list->cellText(2, 6), QStringLiteral("0"));
+
+        RecordDatabase store;
+        const QString messages = messageFilePath(fixture->context);
+        QVERIFY(store.open(messages, QString()));
+        store.makeCurrent(messages);
+        QCOMPARE(store.recordCount(), 3);
+        store.goTo(1);
+        QCOMPARE(store.field(DateField).toDateTime().toUTC(), QDateTime(QDate(2026, 3, 5), QTime(1, 5, 7), Qt::UTC));
+        QCOMPARE(store.field(PlainBodyField).toString().trimmed(), QStringLiteral("one"));
+        store.goTo(2);
+        QCOMPARE(store.field(UniqueIdField).toString(), secondId);
+        const QString attachments = attachmentFilePath(fixture->context);
+        QVERIFY(store.open(attachments, QString()));
+        store.makeCurrent(attachments);
+        QCOMPARE(store.recordCount(), 2);
+        store.goTo(1);
+        QCOMPARE(attachmentRowCells(store), (QStringList{"a.txt", "application/octet-stream", "5", "base64", "假"}));
+        QCOMPARE(store.field(DataField).toByteArray(), QByteArray("alpha"));
+        QCOMPARE(store.field(OwnerIdField).toString(), secondId);
+        store.goTo(2);
+        QCOMPARE(store.field(DataField).toByteArray(), QByteArray("\x00\x01\x02", 3));
+        QCOMPARE(store.field(OwnerIdField).toString(), secondId);
+    }
+
+    void retrievingTwiceKeepsOneCopy()
+    {
+        server.fillMailbox(threeMessages());
+        receive();
+        receive();
+        QCOMPARE(storedCount(messageFilePath(fixture->context)), 3);
+        QCOMPARE(storedCount(attachmentFilePath(fixture->context)), 2);
+        QCOMPARE(control<ReportList>(window, "超级列表框")->rowCount(), 3);
+        QCOMPARE(server.subjectsLeft().size(), 3);
+    }
+
+    void emptyMailboxEmptiesTheStore()
+    {
+        server.fillMailbox(threeMessages());
+        receive();
+        server.fillMailbox({});
+        receive();
+        QCOMPARE(fixture->messages.texts().last(), QStringLiteral("接收完毕"));
+        QCOMPARE(storedCount(messageFilePath(fixture->context)), 0);
+        QCOMPARE(storedCount(attachmentFilePath(fixture->context)), 0);
+        QCOMPARE(control<ReportList>(window, "超级列表框")->rowCount(), 0);
+    }
+
+    void connectionFailuresNameTheCauseAndKeepTheStore_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("authority");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("port text no number") << "abc" << "secret" << "ca.pem" << "端口号无效：0";
+        QTest::newRow("wrong password") << "" << "wrong" << "ca.pem" << "用户名或密码错误";
+        QTest::newRow("unknown authority") << "" << "secret" << "other-ca.pem" << "服务器的证书未通过验证，连接已拒绝";
+    }
+
+    void connectionFailuresNameTheCauseAndKeepTheStore()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, password);
+        QFETCH(QString, authority);
+        QFETCH(QString, cause);
+        server.fillMailbox(threeMessages());
+        receive();
+        server.trustAuthority(authority);
+        if (!port.isEmpty())
+            control<QComboBox>(window, "组合框1")->setEditText(port);
+        control<QLineEdit>(window, "密码1")->setText(password);
+        fixture->messages.requests.clear();
+        receive("获取邮件信息出错:");
+        // The server's own words may follow the cause.
+        const QStringList texts = fixture->messages.texts();
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts[0], QStringLiteral("与服务器连接失败"));
+        QVERIFY2(texts[1].startsWith("获取邮件信息出错:" + cause), qPrintable(texts[1]));
+        QCOMPARE(fixture->messages.requests.last().caption, QStringLiteral("读取邮件错误"));
+        QCOMPARE(control<ReportList>(window, "超级列表框")->rowCount(), 0);
+        QCOMPARE(storedCount(messageFilePath(fixture->context)), 3);
+        QVERIFY(!control<QProgressBar>(window, "接收进度条")->isVisible());
+    }
+
+    void upgradesThePlainPortWithStls()
+    {
+        server.fillMailbox(threeMessages());
+        receive();
+        QFile log(server.dir + QStringLiteral("/dovecot.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QByteArray lastLogin;
+        for (const QByteArray &line : log.readAll().split('\n'))
+            if (line.contains("pop3-login: Info: Login: user=<qm>"))
+                lastLogin = line;
+        QVERIFY2(lastLogin.contains(", TLS"), lastLogin.constData());
+    }
+
+    void implicitTlsOnThePop3sPort()
+    {
+        server.fillMailbox(threeMessages());
+        Pop3Client client;
+        QVERIFY2(client.connect("127.0.0.1", server.tlsPort, "qm", "secret", 5000, true), qPrintable(client.lastError()));
+        int count = 0;
+        qint64 total = 0;
+        QVERIFY(client.status(&count, &total));
+        QCOMPARE(count, 3);
+        std::optional<Pop3Message> message = client.retrieve(3);
+        QVERIFY(message);
+        QCOMPARE(message->subject, QStringLiteral("third"));
+        server.trustAuthority(QStringLiteral("other-ca.pem"));
+        QVERIFY(!client.connect("127.0.0.1", server.tlsPort, "qm", "secret", 5000, true));
+        QCOMPARE(client.lastError(), QStringLiteral("服务器的证书未通过验证，连接已拒绝"));
+    }
+
+    void equalSizesRestartTheBar()
+    {
+        const QByteArray body = QByteArray(200000, 'x');
+        server.fillMailbox({mailMessage("Subject: a", body), mailMessage("Subject: b", body)});
+        window->findChild<MailboxView *>()->retrieval().setProgressInterval(0);
+        QProgressBar *bar = control<QProgressBar>(window, "接收进度条");
+        QList<QPair<int, int>> states;
+        connect(bar, &QProgressBar::valueChanged, this, [&](int value) { states.append({bar->maximum(), value}); });
+        receive();
+        const int size = int(mailMessage("Subject: a", body).size());
+        int restarts = 0;
+        for (int index = 1; index < states.size(); ++index) {
+            QCOMPARE(states[index].first, size);
+            if (states[index].second < states[index - 1].second)
+                ++restarts;
+        }
+        QCOMPARE(restarts, 1);
+        QCOMPARE(states.last().second, size);
+    }
+
+    void secondReceiveWhileOneRunsIsRefused()
+    {
+        server.fillMailbox({mailMessage("Subject: big", QByteArray(3000000, 'y'))});
+        control<QPushButton>(window, "接收邮件")->click();
+        control<QPushButton>(window, "接收邮件")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->messages.texts().contains(QStringLiteral("接收完毕")), 20000);
+        QVERIFY(fixture->messages.texts().contains(QStringLiteral("正在接收邮件，请等接收完毕再操作。")));
+        QCOMPARE(storedCount(messageFilePath(fixture->context)), 1);
+    }
+
+private:
+    void receive(const char *lastText = "接收完毕")
+    {
+        const qsizetype before = fixture->messages.requests.size();
+        control<QPushButton>(window, "接收邮件")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->messages.requests.size() >= before + 2
+                                     && fixture->messages.requests.last().text.startsWith(QString::fromUtf8(lastText)),
+                                 20000);
+        QTRY_VERIFY(!window->findChild<MailboxView *>()->retrieval().isRunning());
+    }
+
+    int storedCount(const QString &path)
+    {
+        RecordDatabase store;
+        if (!store.open(path, QString()))
+            return -1;
+        store.makeCurrent(path);
+        return store.recordCount();
+    }
+
+    Pop3TestServer server;
+    std::unique_ptr<ShellFixture> fixture;
+    QPointer<MainWindow> window;
+};
+
+QTEST_MAIN(Pop3RetrievalTest)
+#include "pop3_retrieval_test.moc"

@@ -1,0 +1,355 @@
+#include "mail/send_window.h"
+#include "platform/widgets/report_list.h"
+#include "support/contact_window.h"
+#include "support/controls.h"
+#include "support/smtp_sink.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+Contact classmate(const char *name, const char *email)
+{
+    Contact contact = contactNamed(QString::fromUtf8(name), QStringLiteral("同学"));
+    contact.email = QString::fromUtf8(email);
+    return contact;
+}
+
+QByteArray binaryBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 131) >> 3);
+    return bytes;
+}
+
+}  // namespace
+
+class SendWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(files.isValid());
+        QString reason;
+        QVERIFY2(sink.connect(reason), qPrintable(reason));
+        first = files.filePath(QStringLiteral("会议纪要 第1版.txt"));
+        second = files.filePath(QStringLiteral("数据.bin"));
+        QVERIFY(writeFile(first, QStringLiteral("纪要\n.\n完").toUtf8()));
+        QVERIFY(writeFile(second, binaryBytes(70000)));
+    }
+
+    void init()
+    {
+        app = std::make_unique<ContactWindow>(
+            QList<Contact>{classmate("张三", "zhang@example.cn"), classmate("李四", "li@example.cn")});
+        QVERIFY(app->isOpen());
+    }
+
+    void cleanup()
+    {
+        if (window)
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.reset();
+    }
+
+    void fillsTheRecipientFromTheContactShown()
+    {
+        app->selectTab(MainWindow::FindTab);
+        for (const QString &category : {QStringLiteral("同学"), QStringLiteral("全部")}) {
+            app->chooseCategory(category);
+            app->clickButton("下一位按钮");
+            QCOMPARE(app->labelText("姓名标签"), QStringLiteral("李四"));
+            app->clickButton("发信");
+            QVERIFY(openedWindow());
+            QCOMPARE(window->windowTitle(), QStringLiteral("发送邮件"));
+            QCOMPARE(window->size(), QSize(603, 441));
+            QCOMPARE(text("收信人邮件地址编辑框"), QStringLiteral("li@example.cn"));
+            QCOMPARE(control<QLabel>(window, "附件标签")->text(), QString());
+            QCOMPARE(control<QLineEdit>(window, "密码输入框")->echoMode(), QLineEdit::Password);
+
+            // Closing shows the first contact of the category view.
+            window->close();
+            QCOMPARE(app->labelText("姓名标签"), category == QStringLiteral("同学") ? QStringLiteral("张三") : QString());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!window);
+        }
+    }
+
+    void opensFromTheMailTabWithNothingSelected()
+    {
+        app->selectTab(MainWindow::FindTab);
+        app->chooseCategory(QStringLiteral("同学"));
+        app->selectTab(MainWindow::MailTab);  // the tab reset empties the category view
+        auto *mailList = app->child<ReportList>("超级列表框");
+        for (QPushButton *opener : {static_cast<QPushButton *>(nullptr), app->child<QPushButton>("按钮7")}) {
+            mailList->addRow({QStringLiteral("王五"), QStringLiteral("问候")});
+            app->child<QPlainTextEdit>("邮件内容编辑框1")->setPlainText(QStringLiteral("正文"));
+            app->context.selectedMessage = 1;
+            if (opener)
+                opener->click();
+            else
+                app->clickMenuItem(3, 1);
+            QVERIFY(openedWindow());
+            QCOMPARE(mailList->rowCount(), 0);
+            QCOMPARE(app->child<QPlainTextEdit>("邮件内容编辑框1")->toPlainText(), QString());
+            QCOMPARE(app->context.selectedMessage, 0);
+            QCOMPARE(text("收信人邮件地址编辑框"), QString());
+            QVERIFY(app->context.database.currentPath().isEmpty());  // every file closed
+            window->close();
+        }
+    }
+
+    void choosingAServerMakesTheSenderAddress()
+    {
+        openFromMailTab();
+        auto *servers = control<QComboBox>(window, "组合框15");
+        auto *user = control<QLineEdit>(window, "用户名输入框");
+        auto *sender = control<QLineEdit>(window, "发信人邮件地址编辑框");
+        ContactWindow::typeText(user, QStringLiteral("zhang"));
+        chooseListItem(servers, QStringLiteral("smtp.163.com"));
+        QCOMPARE(sender->text(), QStringLiteral("zhang@163.com"));
+        QCOMPARE(control<QLabel>(window, "标签4")->text(), QStringLiteral("163.com"));
+
+        const QString longDomain = QStringLiteral("mail.").repeated(40) + QStringLiteral("example.edu.cn");
+        servers->addItem(QStringLiteral("smtp.") + longDomain);
+        chooseListItem(servers, QStringLiteral("smtp.") + longDomain);
+        QCOMPARE(sender->text(), QStringLiteral("zhang@") + longDomain);
+        chooseListItem(servers, QStringLiteral("smtp."));
+        QCOMPARE(sender->text(), QStringLiteral("zhang@"));
+
+        // Typing a server or changing the user name leaves the sender alone.
+        ContactWindow::typeText(user, QStringLiteral("wang"));
+        servers->lineEdit()->selectAll();
+        ContactWindow::typeText(servers->lineEdit(), QStringLiteral("smtp.qq.com"));
+        QCOMPARE(sender->text(), QStringLiteral("zhang@"));
+    }
+
+    void savesTheAccount()
+    {
+        openFromMailTab();
+        ContactWindow::typeText(control<QLineEdit>(window, "用户名输入框"), QStringLiteral("zhang"));
+        ContactWindow::typeText(control<QLineEdit>(window, "密码输入框"), QStringLiteral("秘密 pass"));
+        QTest::mouseClick(control<QPushButton>(window, "按钮1"), Qt::LeftButton);
+        window->close();
+
+        RecordDatabase &database = app->context.database;
+        const QString account = app->context.dataPath(QStringLiteral("my1"));
+        QVERIFY(database.open(account, app->context.loginPassword));
+        database.makeCurrent(account);
+        QCOMPARE(database.recordCount(), 1);
+        QCOMPARE(database.field(1).toString(), QStringLiteral("zhang"));
+        QCOMPARE(database.field(2).toString(), QStringLiteral("秘密 pass"));
+        database.closeAll();
+
+        openFromMailTab();
+        QCOMPARE(text("用户名输入框"), QStringLiteral("zhang"));
+        QCOMPARE(text("密码输入框"), QStringLiteral("秘密 pass"));
+    }
+
+    void sendsToEveryRecipientWithTheFiles()
+    {
+        openFromMailTab();
+        attach(first);
+        attach(second);
+        QCOMPARE(control<QLabel>(window, "附件标签")->text(), QStringLiteral("2"));
+        const QString sender = QStringLiteral("files@example.cn");
+        fillServer(QStringLiteral("starttls"), sender);
+        setText("收信人邮件地址编辑框", QStringLiteral("张三 <zhang@example.cn>, li@example.cn"));
+        setText("抄送邮件地址编辑框", QStringLiteral("王五 <wang@example.cn>"));
+        setText("暗送邮件地址编辑框", QStringLiteral("hidden@example.cn；zhao@example.cn"));
+        setText("邮件标题编辑框", QStringLiteral("周末聚会（请回复）"));
+        const QString body = QStringLiteral("各位好：\n.\n.net 的资料见附件\n");
+        control<QPlainTextEdit>(window, "邮件内容编辑框")->setPlainText(body);
+        QCOMPARE(sendAndWait(), QStringLiteral("发送邮件成功!"));
+        QCOMPARE(text("邮件标题编辑框"), QStringLiteral("周末聚会（请回复）"));  // the window keeps its contents
+
+        QList<SpooledMessage> received = sink.messagesFrom(sender);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received[0].recipients, QStringList({"zhang@example.cn", "li@example.cn", "wang@example.cn",
+                                                      "hidden@example.cn", "zhao@example.cn"}));
+        ParsedMessage parsed = parseMessage(received[0].bytes);
+        QVERIFY(!parsed.headers.contains("hidden") && !parsed.headers.contains("zhao") && !parsed.headers.contains("Bcc"));
+        QCOMPARE(parsed.subject, QStringLiteral("周末聚会（请回复）"));
+        QCOMPARE(parsed.to, QStringLiteral("张三 <zhang@example.cn>, li@example.cn"));
+        QCOMPARE(parsed.cc, QStringLiteral("王五 <wang@example.cn>"));
+        QCOMPARE(parsed.body, QString(body).replace(u'\n', QStringLiteral("\r\n")));
+        checkFiles(parsed);
+
+        // The files stay attached for the run, also in a new window.
+        window->close();
+        openFromMailTab();
+        QCOMPARE(control<QLabel>(window, "附件标签")->text(), QString());
+        fillServer(QStringLiteral("starttls"), sender);
+        setText("收信人邮件地址编辑框", QStringLiteral("li@example.cn"));
+        QCOMPARE(sendAndWait(), QStringLiteral("发送邮件成功!"));
+        received = sink.messagesFrom(sender);
+        QCOMPARE(received.size(), 2);
+        QCOMPARE(received[1].recipients, QStringList({"li@example.cn"}));
+        checkFiles(parseMessage(received[1].bytes));
+
+        QTest::mouseClick(control<QPushButton>(window, "清除附件按钮"), Qt::LeftButton);
+        QCOMPARE(control<QLabel>(window, "附件标签")->text(), QString());
+        QCOMPARE(app->context.attachmentCount, 0);
+        QCOMPARE(sendAndWait(), QStringLiteral("发送邮件成功!"));
+        received = sink.messagesFrom(sender);
+        QCOMPARE(received.size(), 3);
+        parsed = parseMessage(received[2].bytes);
+        QCOMPARE(parsed.contentType, QStringLiteral("text/plain"));
+        QVERIFY(parsed.attachments.isEmpty());
+    }
+
+    void reportsWhyNothingWasSent_data()
+    {
+        QTest::addColumn<QString>("listener");  // empty: a port where nothing listens
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("recipient");
+        QTest::addColumn<bool>("fileGone");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("reason");
+        const QString failed = QStringLiteral("连接邮件服务器失败! ");
+        QTest::newRow("wrong password") << "starttls" << "wrong" << "li@example.cn" << false << failed << "535";
+        QTest::newRow("nobody listening") << "" << "" << "li@example.cn" << false << failed << "连不上服务器";
+        QTest::newRow("certificate of a stranger") << "stranger" << "" << "li@example.cn" << false << failed << "证书";
+        QTest::newRow("not an address") << "starttls" << "" << "李四" << false << "" << "“李四”不是有效的邮件地址";
+        QTest::newRow("file deleted") << "starttls" << "" << "li@example.cn" << true << "" << "gone.txt";
+    }
+
+    void reportsWhyNothingWasSent()
+    {
+        QFETCH(QString, listener);
+        QFETCH(QString, password);
+        QFETCH(QString, recipient);
+        QFETCH(bool, fileGone);
+        QFETCH(QString, status);
+        QFETCH(QString, reason);
+        openFromMailTab();
+        const QString sender = QStringLiteral("failure-%1@example.cn").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        fillServer(listener, sender);
+        if (listener.isEmpty())
+            setText("组合框5", QString::number(closedPort()));
+        if (!password.isEmpty())
+            setText("密码输入框", password);
+        setText("收信人邮件地址编辑框", recipient);
+        if (fileGone) {
+            const QString gone = files.filePath(QStringLiteral("gone.txt"));
+            QVERIFY(writeFile(gone, "soon gone"));
+            attach(gone);
+            QVERIFY(QFile::remove(gone));
+        }
+        const QString shown = sendAndWait();
+        QVERIFY2(shown.startsWith(status) && shown.contains(reason), qPrintable(shown));
+        QVERIFY(sink.messagesFrom(sender).isEmpty());
+    }
+
+    void refusesASecondSendWhileOneRuns()
+    {
+        openFromMailTab();
+        const QString sender = QStringLiteral("twice@example.cn");
+        fillServer(QStringLiteral("starttls"), sender);
+        setText("收信人邮件地址编辑框", QStringLiteral("li@example.cn"));
+        auto *send = control<QPushButton>(window, "发送邮件按钮");
+        QTest::mouseClick(send, Qt::LeftButton);
+        QTest::mouseClick(send, Qt::LeftButton);
+        QCOMPARE(waitForResult(), QStringLiteral("发送邮件成功!"));
+        QCOMPARE(sink.messagesFrom(sender).size(), 1);
+    }
+
+    void reportsAFileThatCannotBeAttached()
+    {
+        openFromMailTab();
+        app->fixture->files.answers.enqueue(QString());  // cancelled
+        QTest::mouseClick(control<QPushButton>(window, "添加附件按钮"), Qt::LeftButton);
+        attach(files.filePath(QStringLiteral("none.txt")));
+        QCOMPARE(app->fixture->files.requests.first(), QStringLiteral("open|请选择要附加的文件|所有文件 (*)"));
+        QCOMPARE(app->fixture->messages.requests.size(), 1);
+        const MessageRequest &shown = app->fixture->messages.requests.first();
+        QCOMPARE(shown.text, QStringLiteral("添加附件失败！"));
+        QCOMPARE(shown.caption, QStringLiteral("失败"));
+        QCOMPARE(shown.icon, MessageIcon::Stop);
+        QCOMPARE(app->context.attachmentCount, 0);
+        QVERIFY(app->context.smtp.attachments().isEmpty());
+    }
+
+private:
+    bool openedWindow()
+    {
+        window = qobject_cast<SendWindow *>(QApplication::activeModalWidget());
+        return window && window->isVisible();
+    }
+
+    void openFromMailTab()
+    {
+        app->selectTab(MainWindow::MailTab);
+        app->clickMenuItem(3, 1);
+        QVERIFY(openedWindow());
+    }
+
+    QString text(const char *name) const { return control<QLineEdit>(window, name)->text(); }
+
+    void setText(const char *name, const QString &value)
+    {
+        if (auto *box = window->findChild<QComboBox *>(QString::fromUtf8(name)))
+            box->setEditText(value);
+        else
+            control<QLineEdit>(window, name)->setText(value);
+    }
+
+    void fillServer(const QString &listener, const QString &sender)
+    {
+        setText("组合框15", QStringLiteral("127.0.0.1"));
+        setText("组合框5", QString::number(sink.port(listener)));
+        setText("用户名输入框", QStringLiteral("user"));
+        setText("密码输入框", sink.password());
+        setText("发信人邮件地址编辑框", sender);
+    }
+
+    void attach(const QString &path)
+    {
+        app->fixture->files.answers.enqueue(path);
+        QTest::mouseClick(control<QPushButton>(window, "添加附件按钮"), Qt::LeftButton);
+    }
+
+    QString waitForResult()
+    {
+        auto *status = control<QLabel>(window, "状态标签");
+        if (!QTest::qWaitFor([&] { return !window->isSending(); }, 30000))
+            return QStringLiteral("still sending after 30 s: ") + status->text();
+        return status->text();
+    }
+
+    QString sendAndWait()
+    {
+        QTest::mouseClick(control<QPushButton>(window, "发送邮件按钮"), Qt::LeftButton);
+        return waitForResult();
+    }
+
+    void checkFiles(const ParsedMessage &parsed)
+    {
+        QCOMPARE(parsed.attachments.size(), 2);
+        QCOMPARE(parsed.attachments[0].first, QStringLiteral("会议纪要 第1版.txt"));
+        QCOMPARE(parsed.attachments[0].second, QStringLiteral("纪要\n.\n完").toUtf8());
+        QCOMPARE(parsed.attachments[1].first, QStringLiteral("数据.bin"));
+        QCOMPARE(parsed.attachments[1].second, binaryBytes(70000));
+    }
+
+    QTemporaryDir files;
+    QString first;
+    QString second;
+    SmtpSink sink;
+    std::unique_ptr<ContactWindow> app;
+    QPointer<SendWindow> window;
+};
+
+QTEST_MAIN(SendWindowTest)
+#include "send_window_test.moc"

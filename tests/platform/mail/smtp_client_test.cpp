@@ -1,0 +1,230 @@
+#include "platform/mail/outgoing_message.h"
+#include "platform/mail/smtp_client.h"
+#include "support/scratch_program.h"
+#include "support/smtp_sink.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+QString addressesText(const QList<MailAddress> &addresses)
+{
+    QStringList parts;
+    for (const MailAddress &address : addresses)
+        parts.append(address.name.isEmpty() ? address.address : address.name + QStringLiteral(" <") + address.address + u'>');
+    return parts.join(QStringLiteral(" | "));
+}
+
+// Bytes of every value, with a CR LF and a "." line in the middle.
+QByteArray binaryBytes()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 3000; ++i)
+        bytes.append(static_cast<char>(i * 7 % 256));
+    bytes.insert(1500, "\r\n.\r\n");
+    return bytes;
+}
+
+}  // namespace
+
+class SmtpClientTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(files.isValid());
+        QString reason;
+        QVERIFY2(sink.connect(reason), qPrintable(reason));
+    }
+
+    void readsAddressLists_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("addresses");
+        QTest::addColumn<QString>("bad");
+        QTest::newRow("empty") << "  " << "" << "";
+        QTest::newRow("bare") << "a@b.cn" << "a@b.cn" << "";
+        QTest::newRow("every separator") << "a@b.cn,c@d.cn;e@f.cn，g@h.cn；i@j.cn k@l.cn"
+                                         << "a@b.cn | c@d.cn | e@f.cn | g@h.cn | i@j.cn | k@l.cn" << "";
+        QTest::newRow("display names") << "张三 <zs@b.cn>, Li Si<ls@b.cn>；w@b.cn"
+                                       << "张三 <zs@b.cn> | Li Si <ls@b.cn> | w@b.cn" << "";
+        QTest::newRow("quoted name with comma") << "\"Wang, Wu\" <ww@b.cn>" << "Wang, Wu <ww@b.cn>" << "";
+        QTest::newRow("name without address") << "a@b.cn, 张三" << "" << "张三";
+        QTest::newRow("name before a bare address") << "张三 zs@b.cn" << "" << "张三";
+        QTest::newRow("no domain") << "zs@" << "" << "zs@";
+        QTest::newRow("empty label") << "zs@b..cn" << "" << "zs@b..cn";
+        QTest::newRow("not ASCII") << "张三@b.cn" << "" << "张三@b.cn";
+        QTest::newRow("unclosed bracket") << "张三 <zs@b.cn" << "" << "<zs@b.cn";
+        QTest::newRow("bad inside brackets") << "张三 <zs b.cn>" << "" << "<zs b.cn>";
+    }
+
+    void readsAddressLists()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, addresses);
+        QFETCH(QString, bad);
+        QList<MailAddress> read;
+        QString badPart;
+        QCOMPARE(parseAddressList(text, read, badPart), bad.isEmpty());
+        QCOMPARE(badPart, bad);
+        if (bad.isEmpty())
+            QCOMPARE(addressesText(read), addresses);
+    }
+
+    void buildsTheWholeMessage()
+    {
+        const QString picture = files.filePath(QStringLiteral("照片 一.png"));
+        const QString data = files.filePath(QStringLiteral("数据.bin"));
+        QVERIFY(writeFile(picture, QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGP4z8DwHwAFAAH/iZk9HQAAAABJRU5ErkJggg==")));
+        QVERIFY(writeFile(data, binaryBytes()));
+        OutgoingMessage message;
+        message.subject = QStringLiteral("周末聚会的安排（第二版）");
+        message.body = QStringLiteral("大家好：\n.\n.以点开头的一行\n再见\n");
+        message.to = QStringLiteral("张三 <zs@example.cn>, ls@example.cn");
+        message.cc = QStringLiteral("zs@example.cn；ww@example.cn");
+        message.bcc = QStringLiteral("secret@example.cn");
+        message.from = QStringLiteral("我 <me@example.cn>");
+        message.attachments = {picture, data};
+        message.date = QDateTime(QDate(2026, 3, 5), QTime(9, 5, 7), Qt::OffsetFromUTC, 8 * 3600);
+        const BuiltMessage built = buildMessage(message);
+        QVERIFY2(built.error.isEmpty(), qPrintable(built.error));
+        QCOMPARE(built.sender, QStringLiteral("me@example.cn"));
+        QCOMPARE(built.recipients, QStringList({"zs@example.cn", "ls@example.cn", "ww@example.cn", "secret@example.cn"}));
+
+        // Every line ends in CR LF; headers are plain ASCII.
+        QCOMPARE(built.bytes.count('\n'), built.bytes.count("\r\n"));
+        const ParsedMessage parsed = parseMessage(built.bytes);
+        QVERIFY(parsed.valid);
+        for (const char byte : parsed.headers)
+            QVERIFY(static_cast<unsigned char>(byte) < 128);
+        for (const char *header : {"\r\nDate: Thu, 05 Mar 2026 09:05:07 +0800\r\n", "\r\nMessage-Id: <", "\r\nMIME-Version: 1.0\r\n"})
+            QVERIFY2(("\r\n" + parsed.headers).contains(header), header);
+        QVERIFY(!parsed.headers.contains("Bcc") && !parsed.headers.contains("secret"));
+        QVERIFY(parsed.headers.contains("Subject: =?"));
+        QCOMPARE(parsed.subject, message.subject);
+        QCOMPARE(parsed.from, QStringLiteral("我 <me@example.cn>"));
+        QCOMPARE(parsed.to, QStringLiteral("张三 <zs@example.cn>, ls@example.cn"));
+        QCOMPARE(parsed.cc, QStringLiteral("zs@example.cn, ww@example.cn"));
+
+        QCOMPARE(parsed.contentType, QStringLiteral("multipart/mixed"));
+        QCOMPARE(parsed.body, QString(message.body).replace(u'\n', QStringLiteral("\r\n")));
+        QCOMPARE(parsed.bodyCharset, QStringLiteral("utf-8"));
+        QVERIFY(parsed.bodyEncoding == QStringLiteral("quoted-printable") || parsed.bodyEncoding == QStringLiteral("base64"));
+        QCOMPARE(parsed.attachments.size(), 2);
+        QCOMPARE(parsed.attachments[0].first, QStringLiteral("照片 一.png"));
+        QCOMPARE(parsed.attachments[1].first, QStringLiteral("数据.bin"));
+        QCOMPARE(parsed.attachments[1].second, binaryBytes());
+        QCOMPARE(parsed.attachmentTypes, QStringList({"image/png", "application/octet-stream"}));
+        QCOMPARE(parsed.attachmentEncodings, QStringList({"base64", "base64"}));
+        QVERIFY(built.bytes.contains("filename*=UTF-8''"));
+    }
+
+    void refusesWhatCannotBeSent_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("missingFile");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no recipient") << " ," << "me@example.cn" << false << "请填写收信人邮件地址";
+        QTest::newRow("no sender") << "a@example.cn" << "" << false << "请填写发信人邮件地址";
+        QTest::newRow("two senders") << "a@example.cn" << "me@example.cn, you@example.cn" << false << "只能有一个";
+        QTest::newRow("bad recipient") << "a@example.cn 李四" << "me@example.cn" << false << "收信人邮件地址中的“李四”";
+        QTest::newRow("file gone") << "a@example.cn" << "me@example.cn" << true << "gone.txt";
+    }
+
+    void refusesWhatCannotBeSent()
+    {
+        QFETCH(QString, to);
+        QFETCH(QString, from);
+        QFETCH(bool, missingFile);
+        QFETCH(QString, reason);
+        OutgoingMessage message;
+        message.to = to;
+        message.from = from;
+        if (missingFile)
+            message.attachments = {files.filePath(QStringLiteral("gone.txt"))};
+        const BuiltMessage built = buildMessage(message);
+        QVERIFY2(built.error.contains(reason), qPrintable(built.error));
+        QVERIFY(built.bytes.isEmpty());
+    }
+
+    void sendsOverEachKindOfConnection_data()
+    {
+        QTest::addColumn<QString>("listener");
+        QTest::newRow("STARTTLS") << "starttls";
+        QTest::newRow("TLS from the start") << "smtps";
+        QTest::newRow("plain text on loopback") << "plain";
+    }
+
+    void sendsOverEachKindOfConnection()
+    {
+        QFETCH(QString, listener);
+        SmtpClient client;
+        const int port = sink.port(listener);
+        if (listener == QStringLiteral("smtps"))
+            client.setImplicitTlsPort(port);
+        const QString sender = QStringLiteral("kind-%1@example.cn").arg(listener);
+        QVERIFY2(client.connect(QStringLiteral("127.0.0.1"), port, QStringLiteral("user"), sink.password(), 20000),
+                 qPrintable(client.lastError()));
+        const QString body = QStringLiteral(".\n..two dots\n.one dot\nend\n");
+        QCOMPARE(client.send(QStringLiteral("dots"), body, QStringLiteral("to@example.cn"), QString(), QString(), sender),
+                 QString());
+        client.disconnect();
+        const QList<SpooledMessage> received = sink.messagesFrom(sender);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received[0].listener, listener);
+        QCOMPARE(parseMessage(received[0].bytes).body, QString(body).replace(u'\n', QStringLiteral("\r\n")));
+    }
+
+    void reportsWhyItCannotConnect_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("listener");  // empty: a port where nothing listens
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("wrong password") << "127.0.0.1" << "starttls" << "wrong" << "535";
+        QTest::newRow("nobody listening") << "127.0.0.1" << "" << "" << "连不上服务器";
+        QTest::newRow("certificate of a stranger") << "127.0.0.1" << "stranger" << "" << "证书";
+        QTest::newRow("not a host name") << "smtp.qq.com/x" << "starttls" << "" << "服务器地址";
+    }
+
+    void reportsWhyItCannotConnect()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, listener);
+        QFETCH(QString, password);
+        QFETCH(QString, reason);
+        SmtpClient client;
+        const int port = listener.isEmpty() ? closedPort() : sink.port(listener);
+        QVERIFY(!client.connect(server, port, QStringLiteral("user"), password.isEmpty() ? sink.password() : password, 20000));
+        QVERIFY2(client.lastError().contains(reason), qPrintable(client.lastError()));
+        QVERIFY(!client.send(QString(), QString(), QStringLiteral("to@example.cn"), QString(), QString(),
+                             QStringLiteral("me@example.cn"))
+                     .isEmpty());
+    }
+
+    void keepsReadableAttachmentsOnly()
+    {
+        SmtpClient client;
+        const QString path = files.filePath(QStringLiteral("kept.txt"));
+        QVERIFY(writeFile(path, "text"));
+        QVERIFY(client.addAttachment(path));
+        QVERIFY(!client.addAttachment(files.filePath(QStringLiteral("none.txt"))));
+        QVERIFY(!client.addAttachment(files.path()));
+        QCOMPARE(client.attachments(), QStringList({path}));
+        client.clearAttachments();
+        QVERIFY(client.attachments().isEmpty());
+    }
+
+private:
+    QTemporaryDir files;
+    SmtpSink sink;
+};
+
+QTEST_GUILESS_MAIN(SmtpClientTest)
+#include "smtp_client_test.moc"
