@@ -1,7 +1,6 @@
 #include "names/content_files.h"
 
 #include "names/numerology.h"
-#include "shell/app_context.h"
 
 #include <QFile>
 #include <QHash>
@@ -81,11 +80,6 @@ const ContentLayout &contentLayout(const QString &name)
 QList<FieldSpec> strokeFileFields()
 {
     return {{QStringLiteral("字"), FieldType::Text}, {QStringLiteral("笔画数"), FieldType::Integer}};
-}
-
-QString contentFilePath(const AppContext &context, const QString &name)
-{
-    return context.contentPath(name);
 }
 
 ContentSource readContentSource(const QString &path, const ContentLayout &layout)

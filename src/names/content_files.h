@@ -9,8 +9,6 @@
 
 namespace qm {
 
-struct AppContext;
-
 // A text file of the content folder "data1": its fields (field 1 the key,
 // the others texts) and every key the name reports read from it.
 struct ContentLayout {
@@ -25,9 +23,6 @@ const ContentLayout &contentLayout(const QString &name);
 
 // The stroke file "xsi": the character (text), its stroke count (integer).
 QList<FieldSpec> strokeFileFields();
-
-// Path of a record file of the content folder ("xsi", "renge", ...).
-QString contentFilePath(const AppContext &context, const QString &name);
 
 // The records of one content file, read from its source text.
 struct ContentSource {

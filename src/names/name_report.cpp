@@ -14,7 +14,7 @@ const QString lineBreak = QStringLiteral("\r\n");
 // Opens a content file and makes it current.
 void openContent(AppContext &context, const QString &name)
 {
-    const QString path = contentFilePath(context, name);
+    const QString path = context.contentPath(name);
     context.database.open(path, AppContext::contentPassword());
     context.database.makeCurrent(path);
 }

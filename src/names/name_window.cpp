@@ -62,7 +62,7 @@ void showStrokesIn(TransparentLabel *label, const QString &grid, int value)
 
 QString strokeFilePath(const AppContext &context)
 {
-    return contentFilePath(context, QStringLiteral("xsi"));
+    return context.contentPath(QStringLiteral("xsi"));
 }
 
 }  // namespace

@@ -295,7 +295,7 @@ private Q_SLOTS:
     void startWithoutAModeOnlyClosesTheFiles()
     {
         RecordDatabase &database = fixture->context.database;
-        const QString strokes = contentFilePath(fixture->context, QStringLiteral("xsi"));
+        const QString strokes = fixture->context.contentPath(QStringLiteral("xsi"));
         QVERIFY(database.open(strokes, AppContext::contentPassword()));
         type("编辑框3", "王");
         type("编辑框4", "玲");
@@ -392,12 +392,12 @@ private Q_SLOTS:
     {
         chooseMode("单选框3");
         analyse("王", "玲");
-        QVERIFY(fixture->context.database.isOpen(contentFilePath(fixture->context, QStringLiteral("xsi"))));
+        QVERIFY(fixture->context.database.isOpen(fixture->context.contentPath(QStringLiteral("xsi"))));
         clickToolbar(3);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(window.isNull());
         QVERIFY(fixture->context.database.currentPath().isEmpty());
-        QVERIFY(!fixture->context.database.isOpen(contentFilePath(fixture->context, QStringLiteral("xsi"))));
+        QVERIFY(!fixture->context.database.isOpen(fixture->context.contentPath(QStringLiteral("xsi"))));
     }
 
     void trigramPictureOpensTheStrokeFileEditor()
@@ -419,7 +419,7 @@ private Q_SLOTS:
         });
         QTest::mousePress(picture, Qt::LeftButton);
         QCOMPARE(rows, int(fixtureStrokes.size()));
-        QCOMPARE(current, contentFilePath(fixture->context, QStringLiteral("xsi")));
+        QCOMPARE(current, fixture->context.contentPath(QStringLiteral("xsi")));
         QVERIFY(!fixture->context.database.isOpen(current));
     }
 
