@@ -1,12 +1,12 @@
 // Speed of the journal's queries as the tab runs them: a month of 1,000
 // bookings into the journal grid, and the cumulative balance over twelve
 // such months plus 50 carried balances. Every query reopens its files.
+#include "app/user_files.h"
 #include "journal/ledger.h"
 #include "journal/ledger_files.h"
 #include "journal/month_view.h"
 #include "platform/widgets/grid.h"
 #include "shell/app_context.h"
-#include "shell/user_files.h"
 
 #include <QDir>
 #include <QFileInfo>

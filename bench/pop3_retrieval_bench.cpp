@@ -1,7 +1,7 @@
 // Speed and memory of POP3 retrieval into the mail store, against the local
 // test server that bench/pop3_retrieval_bench.sh starts and fills.
+#include "app/user_files.h"
 #include "mail/pop3_retrieval.h"
-#include "shell/user_files.h"
 
 #include <QEventLoop>
 #include <QFile>

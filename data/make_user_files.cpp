@@ -1,7 +1,7 @@
 // Lays out the user record files of a data folder: every missing file is
 // made empty (the account files with their one record), keyed with the empty
 // login password. Files that exist are never touched.
-#include "shell/user_files.h"
+#include "app/user_files.h"
 
 #include <cstdio>
 

@@ -44,6 +44,8 @@ PasswordChangeWindow::PasswordChangeWindow(AppContext &context, QWidget *parent)
     oldLabel->setGeometry(16, 10, 227, 18);
     oldPassword_->setObjectName(QStringLiteral("编辑框1"));
     oldPassword_->setGeometry(16, 30, 227, 22);
+    // Both passwords are masked: a password is never shown on the screen.
+    oldPassword_->setEchoMode(QLineEdit::Password);
     auto *newLabel = new QLabel(QStringLiteral("输入新密码："), this);
     newLabel->setGeometry(16, 62, 227, 18);
     newPassword_->setObjectName(QStringLiteral("密码编辑框"));

@@ -9,8 +9,8 @@ namespace qm {
 
 struct AppContext;
 
-// The window "请记住修改的密码": the old password in clear in 编辑框1, the
-// new one masked in 密码编辑框. "确定修改" re-keys every login-keyed user
+// The window "请记住修改的密码": the old password in 编辑框1, the new one in
+// 密码编辑框, both masked. "确定修改" re-keys every login-keyed user
 // file (changeDataPassword), tells the user "修改密码成功" or why the change
 // failed ("修改失败", naming a file that stopped it), and ends the program
 // in either case.

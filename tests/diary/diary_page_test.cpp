@@ -1,6 +1,6 @@
+#include "app/main_window.h"
 #include "platform/widgets/report_list.h"
 #include "platform/widgets/select_menu.h"
-#include "shell/main_window.h"
 #include "support/controls.h"
 #include "support/diary_file.h"
 #include "texttools/print_format.h"

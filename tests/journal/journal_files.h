@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/user_files.h"
 #include "journal/ledger_files.h"
 #include "shell/app_context.h"
-#include "shell/user_files.h"
 
 #include <QDir>
 #include <QFile>

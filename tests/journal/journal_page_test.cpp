@@ -1,9 +1,9 @@
+#include "app/main_window.h"
 #include "journal/journal_entry_window.h"
 #include "journal/journal_files.h"
 #include "journal/journal_page.h"
 #include "platform/widgets/grid.h"
 #include "platform/widgets/select_menu.h"
-#include "shell/main_window.h"
 #include "support/fake_services.h"
 #include "support/window_checks.h"
 

@@ -2,7 +2,7 @@
 #include "mail/mailbox_view.h"
 #include "mail/pop3_test_server.h"
 #include "platform/widgets/report_list.h"
-#include "shell/main_window.h"
+#include "app/main_window.h"
 #include "support/controls.h"
 #include "support/fake_services.h"
 

@@ -4,7 +4,7 @@
 #include "mail/pop3_test_server.h"
 #include "platform/mail/pop3_client.h"
 #include "platform/widgets/report_list.h"
-#include "shell/main_window.h"
+#include "app/main_window.h"
 #include "support/controls.h"
 #include "support/fake_services.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/mail/certificate_policy.h"
-#include "shell/main_window.h"
+#include "app/main_window.h"
 #include "support/controls.h"
 #include "support/fake_services.h"
 

@@ -1,7 +1,7 @@
 #include "platform/widgets/lunar_month_calendar.h"
 #include "platform/widgets/select_menu.h"
 #include "platform/widgets/theme.h"
-#include "shell/main_window.h"
+#include "app/main_window.h"
 #include "support/controls.h"
 #include "support/fake_services.h"
 

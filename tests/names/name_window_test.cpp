@@ -6,7 +6,7 @@
 #include "platform/widgets/picture_box.h"
 #include "platform/widgets/rich_edit_box.h"
 #include "platform/widgets/select_menu.h"
-#include "shell/main_window.h"
+#include "app/main_window.h"
 #include "support/contact_window.h"
 #include "support/controls.h"
 #include "support/fake_services.h"

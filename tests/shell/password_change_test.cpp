@@ -275,9 +275,11 @@ private:
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), QStringLiteral("请记住修改的密码"));
         QCOMPARE(window->size(), QSize(259, 163));
+        auto *oldEdit = control<QLineEdit>(window, "编辑框1");
         auto *newEdit = control<QLineEdit>(window, "密码编辑框");
+        QCOMPARE(oldEdit->echoMode(), QLineEdit::Password);
         QCOMPARE(newEdit->echoMode(), QLineEdit::Password);
-        ContactWindow::typeText(control<QLineEdit>(window, "编辑框1"), oldPassword);
+        ContactWindow::typeText(oldEdit, oldPassword);
         ContactWindow::typeText(newEdit, newPassword);
         QTest::mouseClick(control<QPushButton>(window, "置数据库密码按钮"), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/main_window.h"
+#include "app/main_window.h"
 #include "support/contact_files.h"
 #include "support/fake_services.h"
 

@@ -1,7 +1,7 @@
+#include "app/password_window.h"
 #include "platform/qt_services.h"
 #include "shell/app_context.h"
 #include "shell/password_change.h"
-#include "shell/password_window.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/tab_reset.h"
 #include "platform/widgets/skinned_window.h"
 #include "shell/menu_dispatch.h"
 #include "shell/shell_frame.h"
-#include "shell/tab_reset.h"
 
 #include <memory>
 

@@ -1,3 +1,4 @@
+#include "app/main_window.h"
 #include "mail/mail_files.h"
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/graphic_button.h"
@@ -5,7 +6,6 @@
 #include "platform/widgets/picture_box.h"
 #include "platform/widgets/report_list.h"
 #include "platform/widgets/select_menu.h"
-#include "shell/main_window.h"
 #include "shell/welcome_marquee.h"
 #include "support/controls.h"
 #include "support/fake_services.h"

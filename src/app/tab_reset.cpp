@@ -1,4 +1,4 @@
-#include "shell/tab_reset.h"
+#include "app/tab_reset.h"
 
 #include "mail/mail_files.h"
 #include "platform/widgets/grid.h"

@@ -1,4 +1,4 @@
-#include "shell/user_files.h"
+#include "app/user_files.h"
 
 #include "contacts/contact_record.h"
 

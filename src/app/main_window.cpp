@@ -1,4 +1,4 @@
-#include "shell/main_window.h"
+#include "app/main_window.h"
 
 #include "contacts/add_page.h"
 #include "contacts/contact_display.h"

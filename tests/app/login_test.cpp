@@ -1,5 +1,5 @@
-#include "shell/main_window.h"
-#include "shell/password_window.h"
+#include "app/main_window.h"
+#include "app/password_window.h"
 #include "support/fake_services.h"
 #include "support/window_checks.h"
 

@@ -1,11 +1,11 @@
-#include "shell/password_window.h"
+#include "app/password_window.h"
 
+#include "app/main_window.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/theme.h"
 #include "platform/widgets/transparent_label.h"
 #include "platform/widgets/window_placement.h"
 #include "shell/app_context.h"
-#include "shell/main_window.h"
 
 #include <QLineEdit>
 #include <QPushButton>
