@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/file_contents.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -21,8 +23,5 @@ private:
 
 // Copies a folder tree; false on the first failure.
 bool copyTree(const QString &from, const QString &to);
-
-// Writes bytes to a file, replacing it; false when not all were written.
-bool writeFile(const QString &path, const QByteArray &bytes);
 
 }  // namespace qm::test
