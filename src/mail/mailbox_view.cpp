@@ -197,7 +197,7 @@ void MailboxView::exportMessages()
     RecordDatabase &database = context_.database;
     openMailFile(context_, attachmentFilePath(context_));
     openMailFile(context_, messageFilePath(context_));
-    runRecordEditor(database, QStringLiteral("编辑窗口"), frame_.frameWindow(), context_.services.files);
+    runRecordEditor(database, QStringLiteral("编辑窗口"), frame_.frameWindow(), context_.services);
 }
 
 void MailboxView::saveAccount()

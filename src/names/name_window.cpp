@@ -258,7 +258,7 @@ void NameWindow::editStrokeFile()
     const QString strokes = strokeFilePath(context_);
     context_.database.open(strokes, AppContext::contentPassword());
     context_.database.makeCurrent(strokes);
-    runRecordEditor(context_.database, QString(), this, context_.services.files);
+    runRecordEditor(context_.database, QString(), this, context_.services);
     context_.database.closeCurrent();
 }
 
