@@ -31,10 +31,4 @@ ScratchProgram::ScratchProgram()
     valid_ = dir_.isValid() && copyTree(QStringLiteral(QM_TEST_PROGRAM_DIR), dir_.path());
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 }  // namespace qm::test

@@ -22,7 +22,4 @@ private:
 // Copies a folder tree; false on the first failure.
 bool copyTree(const QString &from, const QString &to);
 
-// Writes bytes to a file, replacing it; false when not all were written.
-bool writeFile(const QString &path, const QByteArray &bytes);
-
 }  // namespace qm::test
