@@ -42,7 +42,7 @@ qint64 statusKilobytes(const char *field)
 int retrieveAll(const Server &server, benchmark::State &state)
 {
     QTemporaryDir data;
-    createMissingUserFiles(data.path(), QString());
+    createMissingUserFiles(data.path(), QString(), nullptr);
     Pop3Retrieval retrieval(data.path() + QStringLiteral("/邮件信息"), data.path() + QStringLiteral("/附件信息"));
     int rows = 0;
     QString failure;
