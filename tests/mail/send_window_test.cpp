@@ -2,6 +2,7 @@
 #include "platform/widgets/report_list.h"
 #include "support/contact_window.h"
 #include "support/controls.h"
+#include "support/file_contents.h"
 #include "support/smtp_sink.h"
 
 #include <QApplication>

@@ -1,5 +1,7 @@
 #include "support/smtp_sink.h"
 
+#include "support/file_contents.h"
+
 #include <gmime/gmime.h>
 
 #include <QDir>
@@ -16,12 +18,6 @@
 namespace qm::test {
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString addressText(GMimeMessage *message, GMimeAddressType type)
 {

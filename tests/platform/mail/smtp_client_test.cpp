@@ -1,6 +1,6 @@
 #include "platform/mail/outgoing_message.h"
 #include "platform/mail/smtp_client.h"
-#include "support/scratch_program.h"
+#include "support/file_contents.h"
 #include "support/smtp_sink.h"
 
 #include <QFile>
