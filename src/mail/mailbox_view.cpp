@@ -104,6 +104,7 @@ void MailboxView::showProgress(int message, qint64 size, qint64 received)
 
 void MailboxView::showFailure(const QString &text)
 {
+    retrieval_.waitForEnd();
     controls_.bar->hide();
     MessageRequest request = MessageRequest::notice(text);
     request.caption = QStringLiteral("读取邮件错误");
@@ -112,6 +113,7 @@ void MailboxView::showFailure(const QString &text)
 
 void MailboxView::showFinished()
 {
+    retrieval_.waitForEnd();
     controls_.bar->hide();
     context_.services.messages->show(frame_.frameWindow(), MessageRequest::notice(QStringLiteral("接收完毕")));
 }

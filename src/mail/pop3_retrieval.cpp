@@ -58,6 +58,13 @@ void Pop3Retrieval::stop()
     running_ = false;
 }
 
+void Pop3Retrieval::waitForEnd()
+{
+    if (thread_)
+        thread_->wait();
+    running_ = false;
+}
+
 void Pop3Retrieval::run()
 {
     int count = 0;

@@ -44,6 +44,9 @@ public:
     bool isRunning() const { return running_; }
     // Stops a running worker at its next step and waits for it.
     void stop();
+    // Waits for a worker that has reported failed() or finished() to
+    // return, so that isRunning() is false from then on.
+    void waitForEnd();
     // The least time between two progress reports (0: every chunk).
     void setProgressInterval(int milliseconds) { progressInterval_ = milliseconds; }
 
