@@ -1,12 +1,13 @@
 #include "platform/mail/outgoing_message.h"
 
+#include "platform/mail/mail_libraries.h"
+
 #include <gmime/gmime.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <memory>
-#include <mutex>
 
 namespace qm {
 
@@ -70,12 +71,6 @@ struct GObjectUnref {
 };
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref<T>>;
-
-void initialiseGMime()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { g_mime_init(); });
-}
 
 void addMailboxes(GMimeMessage *message, GMimeAddressType type, const QList<MailAddress> &addresses)
 {
@@ -264,7 +259,7 @@ BuiltMessage buildMessage(const OutgoingMessage &message)
         files.append(bytes);
     }
 
-    initialiseGMime();
+    startMailLibraries();
     GObjectPtr<GMimeMessage> mime(g_mime_message_new(TRUE));
     g_mime_object_set_header(GMIME_OBJECT(mime.get()), "MIME-Version", "1.0", nullptr);
     addMailboxes(mime.get(), GMIME_ADDRESS_TYPE_FROM, from);

@@ -1,6 +1,7 @@
 #include "platform/mail/pop3_client.h"
 
 #include "platform/mail/certificate_policy.h"
+#include "platform/mail/mail_libraries.h"
 
 #include <curl/curl.h>
 
@@ -32,7 +33,7 @@ bool splitListing(const QByteArray &line, int *number, QByteArray *rest)
 
 }  // namespace
 
-Pop3Client::Pop3Client() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+Pop3Client::Pop3Client() { startMailLibraries(); }
 
 Pop3Client::~Pop3Client() { disconnect(); }
 

@@ -1,5 +1,7 @@
 #include "platform/mail/pop3_message.h"
 
+#include "platform/mail/mail_libraries.h"
+
 #include <gmime/gmime.h>
 #include <iconv.h>
 
@@ -7,16 +9,9 @@
 #include <QStringDecoder>
 
 #include <cerrno>
-#include <mutex>
 
 namespace qm {
 namespace {
-
-void initGMime()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { g_mime_init(); });
-}
 
 // The character set to convert from: the Chinese national sets are read as
 // their largest superset, which also covers text mislabelled as GB2312.
@@ -393,7 +388,7 @@ QString decodeHeaderText(const QByteArray &raw)
 
 Pop3Message parsePop3Message(RawMessage &&raw)
 {
-    initGMime();
+    startMailLibraries();
     Pop3Message message;
     GMimeStream *stream = g_mime_stream_mem_new_with_byte_array(raw.bytes_);
     raw.bytes_ = nullptr;  // the stream owns the bytes now

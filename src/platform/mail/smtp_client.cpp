@@ -1,6 +1,7 @@
 #include "platform/mail/smtp_client.h"
 
 #include "platform/mail/certificate_policy.h"
+#include "platform/mail/mail_libraries.h"
 #include "platform/mail/outgoing_message.h"
 
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 namespace qm {
 
@@ -46,12 +46,6 @@ QByteArray greetingName()
     return name.isEmpty() ? QByteArrayLiteral("localhost") : name;
 }
 
-void initialiseCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // One curl transfer with a server: the login check or the sending of one
 // message. Keeps the server's answers for the reason of a failure.
 class Transfer {
@@ -83,7 +77,7 @@ private:
 };
 
 Transfer::Transfer(const SmtpServer &server, const std::atomic<bool> &cancelled)
-    : server_(server), cancelled_(cancelled), handle_((initialiseCurl(), curl_easy_init()))
+    : server_(server), cancelled_(cancelled), handle_((startMailLibraries(), curl_easy_init()))
 {
     const QString host = server.host.contains(u':') ? u'[' + server.host + u']' : server.host;
     const QByteArray url = (server.implicitTls ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://"))

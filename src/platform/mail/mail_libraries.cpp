@@ -1,0 +1,19 @@
+#include "platform/mail/mail_libraries.h"
+
+#include <curl/curl.h>
+#include <gmime/gmime.h>
+
+#include <mutex>
+
+namespace qm {
+
+void startMailLibraries()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        g_mime_init();
+    });
+}
+
+}  // namespace qm
