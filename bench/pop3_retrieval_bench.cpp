@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <memory>
 
 using namespace qm;
 
@@ -38,12 +39,11 @@ qint64 statusKilobytes(const char *field)
     return 0;
 }
 
-// One whole retrieval into a fresh store; the number of messages stored.
-int retrieveAll(const Server &server, benchmark::State &state)
+// One whole retrieval into the store of the data folder, from connecting to
+// the last commit; the number of messages stored.
+int retrieveInto(const QString &dataPath, const Server &server, benchmark::State &state)
 {
-    QTemporaryDir data;
-    createMissingUserFiles(data.path(), QString(), nullptr);
-    Pop3Retrieval retrieval(data.path() + QStringLiteral("/邮件信息"), data.path() + QStringLiteral("/附件信息"));
+    Pop3Retrieval retrieval(dataPath + QStringLiteral("/邮件信息"), dataPath + QStringLiteral("/附件信息"));
     int rows = 0;
     QString failure;
     QObject::connect(&retrieval, &Pop3Retrieval::rowReady, [&rows] { ++rows; });
@@ -56,6 +56,21 @@ int retrieveAll(const Server &server, benchmark::State &state)
     loop.exec();
     if (!failure.isEmpty())
         state.SkipWithError(qPrintable(failure));
+    return rows;
+}
+
+// retrieveInto() a fresh data folder, made and removed outside the timing as
+// mpop's maildir is.
+int retrieveAll(const Server &server, benchmark::State &state)
+{
+    state.PauseTiming();
+    auto data = std::make_unique<QTemporaryDir>();
+    createMissingUserFiles(data->path(), QString(), nullptr);
+    state.ResumeTiming();
+    const int rows = retrieveInto(data->path(), server, state);
+    state.PauseTiming();
+    data.reset();
+    state.ResumeTiming();
     return rows;
 }
 

@@ -4,14 +4,78 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace qm {
 namespace {
 
 // Held writes are committed at most this often; rows appear as they commit.
 constexpr int kCommitIntervalMs = 100;
+// The most listed bytes received but not yet stored, unless a single
+// message is larger: that one is then held alone.
+constexpr qint64 kHeldBytesLimit = 4 << 20;
+
+struct ReceivedMessage {
+    qint64 listedSize = 0;
+    QString uniqueId;
+    std::unique_ptr<RawMessage> raw;
+};
 
 }  // namespace
+
+// Messages handed from the receiving thread to the storing thread.
+class Pop3Retrieval::ReceivedQueue {
+public:
+    // Waits until a message of `size` listed bytes may be held beside those
+    // not yet released, and counts it as held.
+    void reserve(qint64 size)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return heldBytes_ == 0 || heldBytes_ + size <= kHeldBytesLimit; });
+        heldBytes_ += size;
+    }
+    // Stops counting `size` reserved bytes as held.
+    void release(qint64 size)
+    {
+        const std::lock_guard lock(mutex_);
+        heldBytes_ -= size;
+        changed_.notify_all();
+    }
+    void push(ReceivedMessage message)
+    {
+        const std::lock_guard lock(mutex_);
+        messages_.push_back(std::move(message));
+        changed_.notify_all();
+    }
+    // No more messages will come.
+    void close()
+    {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+        changed_.notify_all();
+    }
+    // The next message, waiting for one; nullopt once closed and empty.
+    std::optional<ReceivedMessage> take()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return closed_ || !messages_.empty(); });
+        if (messages_.empty())
+            return std::nullopt;
+        ReceivedMessage message = std::move(messages_.front());
+        messages_.pop_front();
+        return message;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<ReceivedMessage> messages_;
+    qint64 heldBytes_ = 0;
+    bool closed_ = false;
+};
 
 Pop3Retrieval::Pop3Retrieval(const QString &messagePath, const QString &attachmentPath, QObject *parent)
     : QObject(parent), messagePath_(messagePath), attachmentPath_(attachmentPath)
@@ -80,8 +144,6 @@ void Pop3Retrieval::run()
         client_.disconnect();
         return;
     }
-    MailStoreWriter store(messagePath_, attachmentPath_);
-    store.openEmptied();
 
     QElapsedTimer sinceProgress;
     sinceProgress.start();
@@ -95,6 +157,39 @@ void Pop3Retrieval::run()
         return !stopping_;
     });
 
+    // The server sends the next message while the last one is parsed and
+    // stored on a thread of its own.
+    ReceivedQueue received;
+    std::thread storing([this, &received] { storeReceived(received); });
+    QString failure;
+    int number = 1;
+    for (; number <= count; ++number) {
+        const qint64 size = sizes[number - 1];
+        ReceivedMessage message{size, client_.uniqueId(number), nullptr};
+        received.reserve(size);
+        message.raw = client_.retrieve(number, size);
+        if (!message.raw) {
+            received.release(size);
+            if (!stopping_)
+                failure = QStringLiteral("接收第%1封邮件出错:").arg(number) + client_.lastError();
+            break;
+        }
+        received.push(std::move(message));
+    }
+    received.close();
+    storing.join();
+    client_.setProgressCallback({});
+    client_.disconnect();
+    if (!failure.isEmpty())
+        Q_EMIT failed(failure);
+    else if (number > count)
+        Q_EMIT finished();
+}
+
+void Pop3Retrieval::storeReceived(ReceivedQueue &received)
+{
+    MailStoreWriter store(messagePath_, attachmentPath_);
+    store.openEmptied();
     QList<QPair<int, QStringList>> uncommitted;
     auto commit = [&] {
         store.commit();
@@ -104,28 +199,18 @@ void Pop3Retrieval::run()
     };
     QElapsedTimer sinceCommit;
     sinceCommit.start();
-    for (int number = 1; number <= count; ++number) {
-        const QString uniqueId = client_.uniqueId(number);
-        std::optional<Pop3Message> message = client_.retrieve(number, sizes[number - 1]);
-        if (!message) {
-            commit();
-            if (!stopping_)
-                Q_EMIT failed(QStringLiteral("接收第%1封邮件出错:").arg(number) + client_.lastError());
-            client_.disconnect();
-            return;
-        }
-        if (const int record = store.append(*message, sizes[number - 1], uniqueId))
+    while (std::optional<ReceivedMessage> message = received.take()) {
+        const Pop3Message parsed = parsePop3Message(std::move(*message->raw));
+        message->raw.reset();
+        if (const int record = store.append(parsed, message->listedSize, message->uniqueId))
             uncommitted.append({record, store.lastRowCells()});
-        message.reset();
+        received.release(message->listedSize);
         if (sinceCommit.elapsed() >= kCommitIntervalMs) {
             commit();
             sinceCommit.restart();
         }
     }
     commit();
-    client_.setProgressCallback({});
-    client_.disconnect();
-    Q_EMIT finished();
 }
 
 }  // namespace qm

@@ -20,9 +20,10 @@ struct Pop3Account {
 };
 
 // One POP3 retrieval: the connection is made on the caller's thread, the
-// download runs on a worker thread that fills the mail store through
-// connections of its own. The worker touches no widget: it reports through
-// the signals below, which reach the receiver's thread queued. The rows of
+// download runs on a worker thread, and a second worker parses the messages
+// and fills the mail store through connections of its own. The workers
+// touch no widget: they report through the signals below, which reach the
+// receiver's thread queued. The rows of
 // messages are reported once their records are committed, so that a reader
 // finds record k when row k is shown.
 class Pop3Retrieval : public QObject {
@@ -63,7 +64,10 @@ Q_SIGNALS:
     void ended();
 
 private:
+    class ReceivedQueue;
     void run();
+    // Parses and stores the received messages until the queue closes.
+    void storeReceived(ReceivedQueue &received);
 
     QString messagePath_;
     QString attachmentPath_;

@@ -191,9 +191,9 @@ private Q_SLOTS:
         qint64 total = 0;
         QVERIFY(client.status(&count, &total));
         QCOMPARE(count, 3);
-        std::optional<Pop3Message> message = client.retrieve(3);
-        QVERIFY(message);
-        QCOMPARE(message->subject, QStringLiteral("third"));
+        std::unique_ptr<RawMessage> raw = client.retrieve(3);
+        QVERIFY(raw);
+        QCOMPARE(parsePop3Message(std::move(*raw)).subject, QStringLiteral("third"));
         server.trustAuthority(QStringLiteral("other-ca.pem"));
         QVERIFY(!client.connect("127.0.0.1", server.tlsPort, "qm", "secret", 5000, true));
         QCOMPARE(client.lastError(), QStringLiteral("服务器的证书未通过验证，连接已拒绝"));

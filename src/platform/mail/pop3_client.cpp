@@ -78,6 +78,7 @@ bool Pop3Client::connect(const QString &server, int port, const QString &user, c
     curl_easy_setopt(handle_, CURLOPT_USERNAME, userBytes.constData());
     curl_easy_setopt(handle_, CURLOPT_PASSWORD, passwordBytes.constData());
     curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle_, CURLOPT_BUFFERSIZE, 256L * 1024);
     curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, long(timeoutMs));
     curl_easy_setopt(handle_, CURLOPT_SERVER_RESPONSE_TIMEOUT, long((timeoutMs + 999) / 1000));
     curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -90,7 +91,6 @@ bool Pop3Client::connect(const QString &server, int port, const QString &user, c
     curl_easy_setopt(handle_, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(handle_, CURLOPT_DEBUGFUNCTION, &Pop3Client::watchServer);
     curl_easy_setopt(handle_, CURLOPT_DEBUGDATA, this);
-    curl_easy_setopt(handle_, CURLOPT_VERBOSE, 1L);
     applyCertificatePolicy(handle_);
 
     // A server that does not offer STLS is spoken to in plain text; one that
@@ -107,7 +107,11 @@ bool Pop3Client::open(bool tls, bool upgrade)
 {
     curl_easy_setopt(handle_, CURLOPT_USE_SSL, long(tls || upgrade ? CURLUSESSL_ALL : CURLUSESSL_NONE));
     offersStls_ = false;
+    // The server's lines reach watchServer() only while logging in, for its
+    // capability list; its status lines reach collectHeader() throughout.
+    curl_easy_setopt(handle_, CURLOPT_VERBOSE, 1L);
     connected_ = perform(QString(), "NOOP", Reply::None, nullptr);
+    curl_easy_setopt(handle_, CURLOPT_VERBOSE, 0L);
     return connected_;
 }
 
@@ -215,16 +219,14 @@ QString Pop3Client::uniqueId(int message)
     return uniqueIds_.value(message);
 }
 
-std::optional<Pop3Message> Pop3Client::retrieve(int message, qint64 expectedSize)
+std::unique_ptr<RawMessage> Pop3Client::retrieve(int message, qint64 expectedSize)
 {
-    RawMessage raw(expectedSize);
-    receiving_ = &raw;
+    auto raw = std::make_unique<RawMessage>(expectedSize);
+    receiving_ = raw.get();
     receivingNumber_ = message;
     const bool received = perform(QString::number(message), nullptr, Reply::Body, nullptr);
     receiving_ = nullptr;
-    if (!received)
-        return std::nullopt;
-    return parsePop3Message(std::move(raw));
+    return received ? std::move(raw) : nullptr;
 }
 
 bool Pop3Client::deleteMessage(int message)

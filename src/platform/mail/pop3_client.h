@@ -7,7 +7,7 @@
 #include <QString>
 #include <atomic>
 #include <functional>
-#include <optional>
+#include <memory>
 
 typedef void CURL;
 
@@ -43,9 +43,10 @@ public:
     // The server's unique identifier of a message (from one UIDL listing per
     // connection); empty on failure.
     QString uniqueId(int message);
-    // RETR, parsed. The progress callback sees the bytes as they arrive;
-    // nullopt when the transfer fails or is stopped.
-    std::optional<Pop3Message> retrieve(int message, qint64 expectedSize = 0);
+    // RETR: the message as the server sent it, for parsePop3Message(). The
+    // progress callback sees the bytes as they arrive; null when the
+    // transfer fails or is stopped.
+    std::unique_ptr<RawMessage> retrieve(int message, qint64 expectedSize = 0);
     // DELE: marks a message for deletion, carried out when the connection
     // closes normally.
     bool deleteMessage(int message);
