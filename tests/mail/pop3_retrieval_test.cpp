@@ -199,6 +199,33 @@ private Q_SLOTS:
         QCOMPARE(client.lastError(), QStringLiteral("服务器的证书未通过验证，连接已拒绝"));
     }
 
+    void messagesInARowKeepTheirDotLines()
+    {
+        // The server sends the next message while this one is read; lines
+        // that begin with a dot come back as they were written.
+        const QByteArray dotted = "first\n.\n..two\n.three\n.\r.\nend\n";
+        server.fillMailbox({mailMessage("Subject: one", "1"), mailMessage("Subject: dots", dotted),
+                            mailMessage("Subject: three", "3")});
+        Pop3Client client;
+        QVERIFY2(client.connect("127.0.0.1", server.plainPort, "qm", "secret", 5000, false), qPrintable(client.lastError()));
+        QStringList subjects;
+        QString dottedBody;
+        for (int number = 1; number <= 3; ++number) {
+            std::unique_ptr<RawMessage> raw = client.retrieve(number, 0, number < 3 ? number + 1 : 0);
+            QVERIFY2(raw, qPrintable(client.lastError()));
+            const Pop3Message message = parsePop3Message(std::move(*raw));
+            subjects.append(message.subject);
+            if (number == 2)
+                dottedBody = message.plainBody;
+        }
+        QCOMPARE(subjects, (QStringList{"one", "dots", "three"}));
+        QCOMPARE(dottedBody.replace(QStringLiteral("\r\n"), QStringLiteral("\n")), QString::fromLatin1(dotted));
+        int count = 0;
+        qint64 total = 0;
+        QVERIFY(client.status(&count, &total));
+        QCOMPARE(count, 3);
+    }
+
     void equalSizesRestartTheBar()
     {
         const QByteArray body = QByteArray(200000, 'x');

@@ -3,17 +3,28 @@
 #include "platform/mail/certificate_policy.h"
 #include "platform/mail/mail_libraries.h"
 
+#include <QElapsedTimer>
 #include <curl/curl.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace qm {
 namespace {
+
+// The most bytes asked for in one read from the connection.
+constexpr qsizetype kReceiveChunk = 64 * 1024;
+// A status line longer than this is no POP3 server's.
+constexpr qsizetype kLongestStatusLine = 64 * 1024;
 
 QList<QByteArray> replyLines(const QByteArray &body)
 {
     QList<QByteArray> lines;
     for (const QByteArray &line : body.split('\n')) {
         const QByteArray trimmed = line.trimmed();
-        if (!trimmed.isEmpty() && trimmed != ".")
+        if (!trimmed.isEmpty())
             lines.append(trimmed);
     }
     return lines;
@@ -59,33 +70,30 @@ bool Pop3Client::connect(const QString &server, int port, const QString &user, c
         && curl_url_set(url, CURLUPART_HOST, host.constData(), 0) == CURLUE_OK
         && curl_url_set(url, CURLUPART_PORT, portText.constData(), 0) == CURLUE_OK;
     char *text = nullptr;
-    if (valid && curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK) {
-        baseUrl_ = QByteArray(text);
-        if (baseUrl_.endsWith('/'))
-            baseUrl_.chop(1);
-    }
+    QByteArray address;
+    if (valid && curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK)
+        address = QByteArray(text);
     curl_free(text);
     curl_url_cleanup(url);
-    if (baseUrl_.isEmpty())
+    if (address.isEmpty())
         return fail(QStringLiteral("服务器名称无效：%1").arg(server));
     server_ = server;
 
     handle_ = curl_easy_init();
     if (!handle_)
         return fail(QStringLiteral("无法建立连接"));
+    timeoutMs_ = timeoutMs;
+    // curl connects, upgrades and logs in, then leaves the connection to us.
+    curl_easy_setopt(handle_, CURLOPT_URL, address.constData());
+    curl_easy_setopt(handle_, CURLOPT_CONNECT_ONLY, 1L);
     const QByteArray userBytes = user.toUtf8();
     const QByteArray passwordBytes = password.toUtf8();
     curl_easy_setopt(handle_, CURLOPT_USERNAME, userBytes.constData());
     curl_easy_setopt(handle_, CURLOPT_PASSWORD, passwordBytes.constData());
     curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle_, CURLOPT_BUFFERSIZE, 256L * 1024);
     curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, long(timeoutMs));
     curl_easy_setopt(handle_, CURLOPT_SERVER_RESPONSE_TIMEOUT, long((timeoutMs + 999) / 1000));
-    curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, long((timeoutMs + 999) / 1000));
     curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, errorBuffer_);
-    curl_easy_setopt(handle_, CURLOPT_HEADERFUNCTION, &Pop3Client::collectHeader);
-    curl_easy_setopt(handle_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(handle_, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle_, CURLOPT_XFERINFOFUNCTION, &Pop3Client::checkStop);
     curl_easy_setopt(handle_, CURLOPT_XFERINFODATA, this);
@@ -107,43 +115,21 @@ bool Pop3Client::open(bool tls, bool upgrade)
 {
     curl_easy_setopt(handle_, CURLOPT_USE_SSL, long(tls || upgrade ? CURLUSESSL_ALL : CURLUSESSL_NONE));
     offersStls_ = false;
-    // The server's lines reach watchServer() only while logging in, for its
-    // capability list; its status lines reach collectHeader() throughout.
-    curl_easy_setopt(handle_, CURLOPT_VERBOSE, 1L);
-    connected_ = perform(QString(), "NOOP", Reply::None, nullptr);
-    curl_easy_setopt(handle_, CURLOPT_VERBOSE, 0L);
-    return connected_;
-}
-
-bool Pop3Client::perform(const QString &path, const char *command, Reply reply, QByteArray *body)
-{
-    if (!handle_)
-        return lastError_.isEmpty() ? fail(QStringLiteral("没有连接服务器")) : false;
-    const QByteArray url = baseUrl_ + '/' + path.toUtf8();
-    curl_easy_setopt(handle_, CURLOPT_URL, url.constData());
-    curl_easy_setopt(handle_, CURLOPT_CUSTOMREQUEST, command);
-    curl_easy_setopt(handle_, CURLOPT_NOBODY, reply == Reply::None ? 1L : 0L);
-    if (receiving_) {
-        curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, &Pop3Client::collectMessage);
-        curl_easy_setopt(handle_, CURLOPT_WRITEDATA, this);
-    } else {
-        curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, &Pop3Client::collectBody);
-        curl_easy_setopt(handle_, CURLOPT_WRITEDATA, body);
-    }
+    offersPipelining_ = false;
     serverReply_.clear();
     errorBuffer_[0] = 0;
-    const CURLcode result = curl_easy_perform(handle_);
-    lastCode_ = result;
-    long connects = 0;
-    curl_easy_getinfo(handle_, CURLINFO_NUM_CONNECTS, &connects);
-    if (connects > 0 && connected_) {
-        // A silent reconnect: the old connection and its deletions are gone.
-        curl_easy_cleanup(handle_);
-        handle_ = nullptr;
-        connected_ = false;
-        return fail(QStringLiteral("与服务器的连接已中断"));
+    // The server's lines reach watchServer() only while logging in, for its
+    // capability list and its answer to the login.
+    curl_easy_setopt(handle_, CURLOPT_VERBOSE, 1L);
+    lastCode_ = curl_easy_perform(handle_);
+    curl_easy_setopt(handle_, CURLOPT_VERBOSE, 0L);
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (lastCode_ == CURLE_OK && curl_easy_getinfo(handle_, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK
+        && socket != CURL_SOCKET_BAD) {
+        socket_ = socket;
+        return true;
     }
-    return result == CURLE_OK ? true : fail(describe(result));
+    return fail(describe(lastCode_ == CURLE_OK ? CURLE_COULDNT_CONNECT : lastCode_));
 }
 
 QString Pop3Client::describe(int code) const
@@ -159,8 +145,7 @@ QString Pop3Client::describe(int code) const
     case CURLE_USE_SSL_FAILED:
         text = offersStls_ ? QStringLiteral("服务器拒绝加密连接") : QStringLiteral("服务器不支持加密连接");
         break;
-    case CURLE_ABORTED_BY_CALLBACK:
-    case CURLE_WRITE_ERROR: text = QStringLiteral("接收已停止"); break;
+    case CURLE_ABORTED_BY_CALLBACK: text = QStringLiteral("接收已停止"); break;
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_GOT_NOTHING: text = QStringLiteral("与服务器的连接已中断"); break;
@@ -172,13 +157,179 @@ QString Pop3Client::describe(int code) const
     return text;
 }
 
+bool Pop3Client::failCommand(const QString &text)
+{
+    // The connection can no longer be trusted to be in step with the
+    // server: it is dropped, so that no pending deletion is carried out.
+    if (handle_)
+        curl_easy_cleanup(handle_);
+    handle_ = nullptr;
+    socket_ = -1;
+    retrieveSent_ = 0;
+    return fail(text);
+}
+
+bool Pop3Client::waitForSocket(short events)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (stopRequested_)
+            return failCommand(QStringLiteral("接收已停止"));
+        const qint64 left = timeoutMs_ - waited.elapsed();
+        if (left <= 0)
+            return failCommand(QStringLiteral("连接超时"));
+        // Short slices, so that a stop request is seen soon.
+        pollfd watched{socket_, events, 0};
+        const int ready = ::poll(&watched, 1, int(std::min<qint64>(left, 100)));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return failCommand(QStringLiteral("与服务器的连接已中断"));
+    }
+}
+
+bool Pop3Client::send(const QByteArray &command)
+{
+    if (!handle_)
+        return lastError_.isEmpty() ? fail(QStringLiteral("没有连接服务器")) : false;
+    const QByteArray line = command + "\r\n";
+    qsizetype done = 0;
+    while (done < line.size()) {
+        size_t sent = 0;
+        const CURLcode result = curl_easy_send(handle_, line.constData() + done, size_t(line.size() - done), &sent);
+        if (result == CURLE_AGAIN) {
+            if (!waitForSocket(POLLOUT))
+                return false;
+            continue;
+        }
+        if (result != CURLE_OK)
+            return failCommand(QStringLiteral("与服务器的连接已中断"));
+        done += qsizetype(sent);
+    }
+    return true;
+}
+
+bool Pop3Client::receiveMore()
+{
+    if (inputRead_ == input_.size())
+        input_.resize(0);
+    else if (inputRead_ > 0)
+        input_.remove(0, inputRead_);
+    inputRead_ = 0;
+    const qsizetype kept = input_.size();
+    input_.resize(kept + kReceiveChunk);
+    for (;;) {
+        size_t received = 0;
+        const CURLcode result = curl_easy_recv(handle_, input_.data() + kept, size_t(kReceiveChunk), &received);
+        if (result == CURLE_AGAIN) {
+            if (waitForSocket(POLLIN))
+                continue;
+            input_.resize(kept);
+            return false;
+        }
+        input_.resize(kept + (result == CURLE_OK ? qsizetype(received) : 0));
+        if (result != CURLE_OK || received == 0)
+            return failCommand(QStringLiteral("与服务器的连接已中断"));
+        return true;
+    }
+}
+
+bool Pop3Client::readStatus()
+{
+    for (;;) {
+        const qsizetype end = input_.indexOf('\n', inputRead_);
+        if (end >= 0) {
+            serverReply_ = input_.mid(inputRead_, end - inputRead_).trimmed();
+            inputRead_ = end + 1;
+            break;
+        }
+        if (input_.size() - inputRead_ > kLongestStatusLine)
+            return failCommand(QStringLiteral("服务器的回答无法识别"));
+        if (!receiveMore())
+            return false;
+    }
+    if (serverReply_.startsWith("+OK"))
+        return true;
+    if (serverReply_.startsWith("-ERR"))  // refused; the connection stays in step
+        return fail(QStringLiteral("服务器拒绝了请求（%1）").arg(QString::fromUtf8(serverReply_.mid(4).trimmed())));
+    return failCommand(QStringLiteral("服务器的回答无法识别"));
+}
+
+template <typename Sink> bool Pop3Client::readBody(Sink &sink, int message)
+{
+    // Where the reader stands in the current line: at its start, inside it,
+    // after its first "." (dropped: a stuffed dot, or the end mark), or
+    // after "." and CR.
+    enum { LineStart, Inside, AfterDot, AfterDotCr } state = LineStart;
+    qint64 received = 0;
+    for (;;) {
+        const char *data = input_.constData();
+        const qsizetype end = input_.size();
+        qsizetype at = inputRead_;
+        bool complete = false;
+        while (at < end && !complete) {
+            switch (state) {
+            case Inside: {
+                const void *newline = std::memchr(data + at, '\n', size_t(end - at));
+                const qsizetype stop = newline ? static_cast<const char *>(newline) - data + 1 : end;
+                sink.append(data + at, stop - at);
+                received += stop - at;
+                at = stop;
+                if (newline)
+                    state = LineStart;
+                break;
+            }
+            case LineStart:
+                if (data[at] == '.')
+                    ++at, state = AfterDot;
+                else
+                    state = Inside;
+                break;
+            case AfterDot:
+                if (data[at] == '\r')
+                    ++at, state = AfterDotCr;
+                else if (data[at] == '\n')
+                    ++at, complete = true;
+                else
+                    state = Inside;
+                break;
+            case AfterDotCr:
+                if (data[at] == '\n') {
+                    ++at, complete = true;
+                } else {
+                    sink.append("\r", 1);
+                    ++received;
+                    state = Inside;
+                }
+                break;
+            }
+        }
+        inputRead_ = at;
+        const bool goOn = !message || !progress_ || progress_(message, received);
+        if (complete)
+            return true;
+        if (!goOn || stopRequested_)
+            return failCommand(QStringLiteral("接收已停止"));
+        if (!receiveMore())
+            return false;
+    }
+}
+
+bool Pop3Client::command(const QByteArray &command)
+{
+    if (retrieveSent_)
+        return failCommand(QStringLiteral("命令次序错误：还有邮件未读取"));
+    return send(command) && readStatus();
+}
+
 bool Pop3Client::status(int *count, qint64 *totalSize)
 {
-    if (!perform(QString(), "STAT", Reply::None, nullptr))
+    if (!command("STAT"))
         return false;
     const QList<QByteArray> parts = serverReply_.simplified().split(' ');
     bool countOk = false, sizeOk = false;
-    if (parts.size() >= 3 && parts[0] == "+OK") {
+    if (parts.size() >= 3) {
         *count = parts[1].toInt(&countOk);
         *totalSize = parts[2].toLongLong(&sizeOk);
     }
@@ -188,7 +339,7 @@ bool Pop3Client::status(int *count, qint64 *totalSize)
 bool Pop3Client::sizes(QList<qint64> *sizes)
 {
     QByteArray body;
-    if (!perform(QString(), nullptr, Reply::Body, &body))
+    if (!command("LIST") || !readBody(body, 0))
         return false;
     sizes->clear();
     for (const QByteArray &line : replyLines(body)) {
@@ -204,8 +355,9 @@ bool Pop3Client::sizes(QList<qint64> *sizes)
 QString Pop3Client::uniqueId(int message)
 {
     if (!uniqueIdsRead_) {
+        uniqueIdsRead_ = true;  // also when refused: asked once per connection
         QByteArray body;
-        if (!perform(QString(), "UIDL", Reply::Body, &body))
+        if (!command("UIDL") || !readBody(body, 0))
             return QString();
         uniqueIds_.clear();
         for (const QByteArray &line : replyLines(body)) {
@@ -214,62 +366,48 @@ QString Pop3Client::uniqueId(int message)
             if (splitListing(line, &number, &rest))
                 uniqueIds_.insert(number, QString::fromUtf8(rest));
         }
-        uniqueIdsRead_ = true;
     }
     return uniqueIds_.value(message);
 }
 
-std::unique_ptr<RawMessage> Pop3Client::retrieve(int message, qint64 expectedSize)
+std::unique_ptr<RawMessage> Pop3Client::retrieve(int message, qint64 expectedSize, int nextMessage)
 {
+    const bool sentAhead = message > 0 && retrieveSent_ == message;
+    if (!sentAhead && retrieveSent_) {
+        failCommand(QStringLiteral("命令次序错误：还有邮件未读取"));
+        return nullptr;
+    }
+    retrieveSent_ = 0;
+    if (!sentAhead && !send("RETR " + QByteArray::number(message)))
+        return nullptr;
+    if (nextMessage > 0 && offersPipelining_) {
+        if (!send("RETR " + QByteArray::number(nextMessage)))
+            return nullptr;
+        retrieveSent_ = nextMessage;
+    }
+    if (!readStatus())
+        return nullptr;
     auto raw = std::make_unique<RawMessage>(expectedSize);
-    receiving_ = raw.get();
-    receivingNumber_ = message;
-    const bool received = perform(QString::number(message), nullptr, Reply::Body, nullptr);
-    receiving_ = nullptr;
-    return received ? std::move(raw) : nullptr;
+    if (!readBody(*raw, message))
+        return nullptr;
+    return raw;
 }
 
-bool Pop3Client::deleteMessage(int message)
-{
-    return perform(QString::number(message), "DELE", Reply::None, nullptr);
-}
+bool Pop3Client::deleteMessage(int message) { return command("DELE " + QByteArray::number(message)); }
 
 void Pop3Client::disconnect()
 {
+    if (handle_ && !retrieveSent_ && !stopRequested_ && send("QUIT"))
+        readStatus();
     if (handle_)
-        curl_easy_cleanup(handle_);  // sends QUIT on a live connection
+        curl_easy_cleanup(handle_);
     handle_ = nullptr;
-    connected_ = false;
-    baseUrl_.clear();
+    socket_ = -1;
+    retrieveSent_ = 0;
+    input_.clear();
+    inputRead_ = 0;
     uniqueIds_.clear();
     uniqueIdsRead_ = false;
-}
-
-size_t Pop3Client::collectBody(char *data, size_t size, size_t count, void *body)
-{
-    if (body)
-        static_cast<QByteArray *>(body)->append(data, qsizetype(size * count));
-    return size * count;
-}
-
-size_t Pop3Client::collectHeader(char *data, size_t size, size_t count, void *self)
-{
-    auto *client = static_cast<Pop3Client *>(self);
-    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
-    if (line.startsWith("+OK") || line.startsWith("-ERR"))
-        client->serverReply_ = line;
-    return size * count;
-}
-
-size_t Pop3Client::collectMessage(char *data, size_t size, size_t count, void *self)
-{
-    auto *client = static_cast<Pop3Client *>(self);
-    client->receiving_->append(data, qsizetype(size * count));
-    if (client->stopRequested_)
-        return 0;
-    if (client->progress_ && !client->progress_(client->receivingNumber_, client->receiving_->size()))
-        return 0;
-    return size * count;
 }
 
 int Pop3Client::checkStop(void *self, long long, long long, long long, long long)
@@ -279,13 +417,15 @@ int Pop3Client::checkStop(void *self, long long, long long, long long, long long
 
 int Pop3Client::watchServer(CURL *, int type, char *data, size_t size, void *self)
 {
-    // Only the server's own lines are looked at, for its capability list.
+    // Only the server's own lines are looked at.
     if (type != CURLINFO_HEADER_IN)
         return 0;
     auto *client = static_cast<Pop3Client *>(self);
     const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
     if (line.compare("STLS", Qt::CaseInsensitive) == 0)
         client->offersStls_ = true;
+    if (line.compare("PIPELINING", Qt::CaseInsensitive) == 0)
+        client->offersPipelining_ = true;
     if (line.startsWith("+OK") || line.startsWith("-ERR"))
         client->serverReply_ = line;
     return 0;

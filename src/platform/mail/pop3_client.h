@@ -17,12 +17,13 @@ namespace qm {
 inline constexpr int kImplicitTlsPort = 995;
 
 // A POP3 mailbox over one connection, either in TLS from the start or
-// upgraded with STLS whenever the server offers it and never
-// goes on in plain text after a failed upgrade. Certificates are checked
-// (certificate_policy.h). Every command runs on that one connection: if the
-// connection is lost, the command fails rather than reconnect, so that
-// pending deletions are never dropped unnoticed. Failures leave a readable
-// text (in Chinese where the cause is known) in lastError().
+// upgraded with STLS whenever the server offers it and never goes on in
+// plain text after a failed upgrade. Certificates are checked
+// (certificate_policy.h). curl connects, upgrades and logs in; the commands
+// after that are spoken on that one connection, and a lost connection fails
+// the command, so that pending deletions are never dropped unnoticed.
+// Failures leave a readable text (in Chinese where the cause is known) in
+// lastError().
 //
 // One thread at a time; requestStop() alone may be called from any thread.
 class Pop3Client {
@@ -41,17 +42,22 @@ public:
     // LIST: the size of every message in server order.
     bool sizes(QList<qint64> *sizes);
     // The server's unique identifier of a message (from one UIDL listing per
-    // connection); empty on failure.
+    // connection, asked for once even when refused); empty on failure.
     QString uniqueId(int message);
     // RETR: the message as the server sent it, for parsePop3Message(). The
     // progress callback sees the bytes as they arrive; null when the
-    // transfer fails or is stopped.
-    std::unique_ptr<RawMessage> retrieve(int message, qint64 expectedSize = 0);
+    // transfer fails or is stopped. With nextMessage, the RETR of that
+    // message goes out before this one is read (when the server accepts
+    // commands in a row), so that it follows without a pause; the next
+    // command must then be its retrieve().
+    std::unique_ptr<RawMessage> retrieve(int message, qint64 expectedSize = 0, int nextMessage = 0);
     // DELE: marks a message for deletion, carried out when the connection
     // closes normally.
     bool deleteMessage(int message);
     // Closes the connection with QUIT, so that the server carries out the
-    // deletions. Does nothing when not connected.
+    // deletions; after a failure or with a RETR still unread, closes it
+    // without, and the server keeps every message. Does nothing when not
+    // connected.
     void disconnect();
     QString lastError() const { return lastError_; }
 
@@ -63,32 +69,40 @@ public:
     void requestStop() { stopRequested_ = true; }
 
 private:
-    enum class Reply { Body, None };
-    bool perform(const QString &path, const char *command, Reply reply, QByteArray *body);
     bool open(bool tls, bool upgrade);
     bool fail(const QString &text);
     QString describe(int code) const;
-    static size_t collectBody(char *data, size_t size, size_t count, void *self);
-    static size_t collectHeader(char *data, size_t size, size_t count, void *self);
-    static size_t collectMessage(char *data, size_t size, size_t count, void *self);
+    // The failure of a command: the connection is then closed without QUIT.
+    bool failCommand(const QString &text);
+    bool send(const QByteArray &command);
+    // Reads the status line of the oldest unanswered command; false on
+    // "-ERR" (its text in lastError()) or a lost connection.
+    bool readStatus();
+    // Reads a multi-line reply's body up to its closing "." line, undoing
+    // the dot-stuffing, into sink.
+    template <typename Sink> bool readBody(Sink &sink, int message);
+    bool command(const QByteArray &command);
+    bool receiveMore();
+    bool waitForSocket(short events);
     static int checkStop(void *self, long long, long long, long long, long long);
     static int watchServer(CURL *, int type, char *data, size_t size, void *self);
 
     CURL *handle_ = nullptr;
-    bool connected_ = false;  // logged in; a new connection after this is a loss
-    QByteArray baseUrl_;
+    int socket_ = -1;
+    int timeoutMs_ = 0;
     QString server_;
     QString lastError_;
-    int lastCode_ = 0;            // curl's result of the last command
+    int lastCode_ = 0;            // curl's result of connecting
     QByteArray serverReply_;      // the last status line the server sent
     bool offersStls_ = false;     // seen in the server's capability list
-    bool inCapabilities_ = false;
+    bool offersPipelining_ = false;
+    int retrieveSent_ = 0;        // a message whose RETR went out ahead
+    QByteArray input_;            // received and not yet read
+    qsizetype inputRead_ = 0;
     QHash<int, QString> uniqueIds_;
     bool uniqueIdsRead_ = false;
     Progress progress_;
     std::atomic<bool> stopRequested_ = false;
-    RawMessage *receiving_ = nullptr;
-    int receivingNumber_ = 0;
     char errorBuffer_[256] = {};
 };
 
