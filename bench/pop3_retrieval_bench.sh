@@ -63,16 +63,19 @@ uidls_file $work/uidls
 delivery maildir $work/maildir
 RC
 chmod 600 "$work/mpoprc"
-best=""
-for run in 1 2 3; do
-  rm -f "$work/maildir"/new/* "$work/uidls"
-  start=$(date +%s.%N)
-  mpop -C "$work/mpoprc" -q || { tail -n 5 "$work/server/dovecot.log"; exit 1; }
-  end=$(date +%s.%N)
-  rate=$(python3 -c "print(round(500 / ($end - $start)))")
-  echo "mpop run $run: $rate messages/s ($(ls "$work/maildir/new" | wc -l) delivered)"
+# Three rounds, each of three mpop runs and three of ours, so that both
+# meet the same load on the machine.
+for round in 1 2 3; do
+  for run in 1 2 3; do
+    rm -f "$work/maildir"/new/* "$work/uidls"
+    start=$(date +%s.%N)
+    mpop -C "$work/mpoprc" -q || { tail -n 5 "$work/server/dovecot.log"; exit 1; }
+    end=$(date +%s.%N)
+    rate=$(python3 -c "print(round(500 / ($end - $start)))")
+    echo "round $round, mpop run $run: $rate messages/s ($(ls "$work/maildir/new" | wc -l) delivered)"
+  done
+  "$bench" --benchmark_filter=BM_RetrieveMailbox 2>/dev/null | grep BM_
 done
-"$bench" --benchmark_filter=BM_RetrieveMailbox
 
 fill 1 30000000
 echo "mailbox: 1 message, $(du -sk "$work/server/mail/qm/new" | cut -f1) KB"

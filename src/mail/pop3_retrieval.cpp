@@ -167,7 +167,7 @@ void Pop3Retrieval::run()
         const qint64 size = sizes[number - 1];
         ReceivedMessage message{size, client_.uniqueId(number), nullptr};
         received.reserve(size);
-        message.raw = client_.retrieve(number, size, number < count ? number + 1 : 0);
+        message.raw = client_.retrieve(number, size, count);
         if (!message.raw) {
             received.release(size);
             if (!stopping_)

@@ -211,7 +211,7 @@ private Q_SLOTS:
         QStringList subjects;
         QString dottedBody;
         for (int number = 1; number <= 3; ++number) {
-            std::unique_ptr<RawMessage> raw = client.retrieve(number, 0, number < 3 ? number + 1 : 0);
+            std::unique_ptr<RawMessage> raw = client.retrieve(number, 0, 3);
             QVERIFY2(raw, qPrintable(client.lastError()));
             const Pop3Message message = parsePop3Message(std::move(*raw));
             subjects.append(message.subject);

@@ -18,6 +18,8 @@ namespace {
 constexpr qsizetype kReceiveChunk = 64 * 1024;
 // A status line longer than this is no POP3 server's.
 constexpr qsizetype kLongestStatusLine = 64 * 1024;
+// How many RETR commands go out before their replies are read.
+constexpr size_t kRetrievesAhead = 4;
 
 QList<QByteArray> replyLines(const QByteArray &body)
 {
@@ -165,7 +167,7 @@ bool Pop3Client::failCommand(const QString &text)
         curl_easy_cleanup(handle_);
     handle_ = nullptr;
     socket_ = -1;
-    retrieveSent_ = 0;
+    sentAhead_.clear();
     return fail(text);
 }
 
@@ -318,7 +320,7 @@ template <typename Sink> bool Pop3Client::readBody(Sink &sink, int message)
 
 bool Pop3Client::command(const QByteArray &command)
 {
-    if (retrieveSent_)
+    if (!sentAhead_.empty())
         return failCommand(QStringLiteral("命令次序错误：还有邮件未读取"));
     return send(command) && readStatus();
 }
@@ -370,20 +372,24 @@ QString Pop3Client::uniqueId(int message)
     return uniqueIds_.value(message);
 }
 
-std::unique_ptr<RawMessage> Pop3Client::retrieve(int message, qint64 expectedSize, int nextMessage)
+std::unique_ptr<RawMessage> Pop3Client::retrieve(int message, qint64 expectedSize, int lastMessage)
 {
-    const bool sentAhead = message > 0 && retrieveSent_ == message;
-    if (!sentAhead && retrieveSent_) {
+    if (sentAhead_.empty()) {
+        if (!send("RETR " + QByteArray::number(message)))
+            return nullptr;
+    } else if (sentAhead_.front() == message) {
+        sentAhead_.pop_front();
+    } else {
         failCommand(QStringLiteral("命令次序错误：还有邮件未读取"));
         return nullptr;
     }
-    retrieveSent_ = 0;
-    if (!sentAhead && !send("RETR " + QByteArray::number(message)))
-        return nullptr;
-    if (nextMessage > 0 && offersPipelining_) {
-        if (!send("RETR " + QByteArray::number(nextMessage)))
-            return nullptr;
-        retrieveSent_ = nextMessage;
+    if (offersPipelining_) {
+        for (int next = (sentAhead_.empty() ? message : sentAhead_.back()) + 1;
+             next <= lastMessage && sentAhead_.size() < kRetrievesAhead; ++next) {
+            if (!send("RETR " + QByteArray::number(next)))
+                return nullptr;
+            sentAhead_.push_back(next);
+        }
     }
     if (!readStatus())
         return nullptr;
@@ -397,13 +403,13 @@ bool Pop3Client::deleteMessage(int message) { return command("DELE " + QByteArra
 
 void Pop3Client::disconnect()
 {
-    if (handle_ && !retrieveSent_ && !stopRequested_ && send("QUIT"))
+    if (handle_ && sentAhead_.empty() && !stopRequested_ && send("QUIT"))
         readStatus();
     if (handle_)
         curl_easy_cleanup(handle_);
     handle_ = nullptr;
     socket_ = -1;
-    retrieveSent_ = 0;
+    sentAhead_.clear();
     input_.clear();
     inputRead_ = 0;
     uniqueIds_.clear();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -46,11 +47,12 @@ public:
     QString uniqueId(int message);
     // RETR: the message as the server sent it, for parsePop3Message(). The
     // progress callback sees the bytes as they arrive; null when the
-    // transfer fails or is stopped. With nextMessage, the RETR of that
-    // message goes out before this one is read (when the server accepts
-    // commands in a row), so that it follows without a pause; the next
-    // command must then be its retrieve().
-    std::unique_ptr<RawMessage> retrieve(int message, qint64 expectedSize = 0, int nextMessage = 0);
+    // transfer fails or is stopped. With lastMessage, the RETRs of a few of
+    // the messages after this one, up to lastMessage, go out before it is
+    // read (when the server accepts commands in a row), so that they follow
+    // without a pause; the next commands must then be their retrieve()s,
+    // in order.
+    std::unique_ptr<RawMessage> retrieve(int message, qint64 expectedSize = 0, int lastMessage = 0);
     // DELE: marks a message for deletion, carried out when the connection
     // closes normally.
     bool deleteMessage(int message);
@@ -96,7 +98,7 @@ private:
     QByteArray serverReply_;      // the last status line the server sent
     bool offersStls_ = false;     // seen in the server's capability list
     bool offersPipelining_ = false;
-    int retrieveSent_ = 0;        // a message whose RETR went out ahead
+    std::deque<int> sentAhead_;   // messages whose RETR went out, in order
     QByteArray input_;            // received and not yet read
     qsizetype inputRead_ = 0;
     QHash<int, QString> uniqueIds_;
