@@ -117,9 +117,12 @@ void MailPage::bindMenuCommands(MenuDispatch &commands)
 
 void MailPage::writeMail()
 {
-    mailList_->removeAllRows();
-    mailText_->clear();
-    context_.selectedMessage = 0;
+    // A list still being filled by a retrieval stays as it is.
+    if (!mailbox_->retrieval().isRunning()) {
+        mailList_->removeAllRows();
+        mailText_->clear();
+        context_.selectedMessage = 0;
+    }
     openSendWindow(context_, frame_);
 }
 

@@ -28,7 +28,8 @@ public:
 
 private:
     // "写发邮件": empties the mail list and the mail text, forgets the
-    // selected message and opens the send window.
+    // selected message (unless a retrieval is filling the list) and opens
+    // the send window.
     void writeMail();
 
     QPushButton *addButton(const char *name, const char *caption, const QRect &geometry);

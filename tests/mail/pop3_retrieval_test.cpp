@@ -246,6 +246,23 @@ private Q_SLOTS:
         QCOMPARE(states.last().second, size);
     }
 
+    void writingMailWhileReceivingKeepsTheList()
+    {
+        const QByteArray big(10000000, 'y');
+        server.fillMailbox({mailMessage("Subject: small", "s"), mailMessage("Subject: big 1", big),
+                            mailMessage("Subject: big 2", big), mailMessage("Subject: big 3", big)});
+        auto *list = control<ReportList>(window, "超级列表框");
+        control<QPushButton>(window, "接收邮件")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(list->rowCount() > 0, 20000);
+        QVERIFY(window->findChild<MailboxView *>()->retrieval().isRunning());
+        control<QPushButton>(window, "按钮7")->click();
+        QPointer<QWidget> sendWindow = QApplication::activeModalWidget();
+        QVERIFY(sendWindow && sendWindow->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->messages.texts().contains(QStringLiteral("接收完毕")), 20000);
+        QCOMPARE(list->rowCount(), 4);
+        sendWindow->close();
+    }
+
     void secondReceiveWhileOneRunsIsRefused()
     {
         server.fillMailbox({mailMessage("Subject: big", QByteArray(3000000, 'y'))});
