@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace qm;
@@ -261,6 +262,27 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(fixture->messages.texts().contains(QStringLiteral("接收完毕")), 20000);
         QCOMPARE(list->rowCount(), 4);
         sendWindow->close();
+    }
+
+    void aConnectionLostMidwaySaysSoAndKeepsWhatArrived()
+    {
+        const QByteArray big(10000000, 'y');
+        server.fillMailbox({mailMessage("Subject: small", "s"), mailMessage("Subject: big 1", big),
+                            mailMessage("Subject: big 2", big), mailMessage("Subject: big 3", big)});
+        auto *list = control<ReportList>(window, "超级列表框");
+        control<QPushButton>(window, "接收邮件")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(list->rowCount() > 0, 20000);
+        QVERIFY(window->findChild<MailboxView *>()->retrieval().isRunning());
+        server.cutSessions();
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->messages.texts().size(), 2, 20000);
+        const QString failure = fixture->messages.texts()[1];
+        const QRegularExpression expected(QStringLiteral("^接收第([234])封邮件出错:与服务器的连接已中断$"));
+        const QRegularExpressionMatch match = expected.match(failure);
+        QVERIFY2(match.hasMatch(), qPrintable(failure));
+        const int stored = match.captured(1).toInt() - 1;
+        QCOMPARE(list->rowCount(), stored);
+        QCOMPARE(storedCount(messageFilePath(fixture->context)), stored);
+        QCOMPARE(server.subjectsLeft().size(), 4);
     }
 
     void secondReceiveWhileOneRunsIsRefused()

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStringList>
 #include <QTest>
 
@@ -74,6 +75,15 @@ struct Pop3TestServer {
         const auto [subjects, files] = subjectsAndFiles();
         QVERIFY(subjects.contains(subject));
         QVERIFY(QFile::remove(files[subjects.indexOf(subject)]));
+    }
+
+    // Ends the server's mail sessions abruptly, as a lost connection would.
+    void cutSessions() const
+    {
+        QFile pidFile(dir + QStringLiteral("/run/master.pid"));
+        QVERIFY(pidFile.open(QIODevice::ReadOnly));
+        const QString master = QString::fromLatin1(pidFile.readAll().trimmed());
+        QCOMPARE(QProcess::execute(QStringLiteral("pkill"), {"-KILL", "-x", "pop3", "-P", master}), 0);
     }
 
 private:
