@@ -132,14 +132,18 @@ void NameWindow::buildToolbar()
     toolbar_->setGeometry(0, 0, 561, 30);
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolbar_->setIconSize({16, 16});
+    toolbar_->setMovable(false);
     const QList<QPair<QStyle::StandardPixmap, QString>> buttons = {
         {QStyle::SP_DialogOpenButton, QStringLiteral("打开档案")},
         {QStyle::SP_DialogSaveButton, QStringLiteral("保存")},
         {QStyle::SP_FileDialogDetailedView, QStringLiteral("打印")},
         {QStyle::SP_DialogCloseButton, QStringLiteral("退出")},
     };
-    for (const auto &[icon, caption] : buttons)
-        toolbar_->addAction(style()->standardIcon(icon), caption);
+    for (const auto &[icon, caption] : buttons) {
+        QWidget *button = toolbar_->widgetForAction(toolbar_->addAction(style()->standardIcon(icon), caption));
+        // Snug around icon and caption: the birth-time panel begins at x = 230 in the same row.
+        button->setFixedWidth(toolbar_->iconSize().width() + button->fontMetrics().horizontalAdvance(caption) + 8);
+    }
     connect(toolbar_, &QToolBar::actionTriggered, this,
             [this](QAction *action) { runToolbarCommand(toolbar_->actions().indexOf(action)); });
 }

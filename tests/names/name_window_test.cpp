@@ -136,6 +136,10 @@ private Q_SLOTS:
         for (const QAction *action : toolbar->actions())
             captions << action->text();
         QCOMPARE(captions, (QStringList{"打开档案", "保存", "打印", "退出"}));
+        const QWidget *lastButton = toolbar->widgetForAction(toolbar->actions().last());
+        const int toolbarEnd = lastButton->mapTo(window, QPoint(lastButton->width(), 0)).x();
+        QVERIFY2(toolbarEnd <= control<QLabel>(window, "标签4")->mapTo(window, QPoint(0, 0)).x(),
+                 qPrintable(QString::number(toolbarEnd)));  // the buttons end before "出生日期:"
         // The top row right of the toolbar holds the birth-time panel, its
         // controls at their places in the window and none hidden by another.
         for (const auto &[name, place] : std::initializer_list<std::pair<const char *, QRect>>{
