@@ -1,5 +1,6 @@
 #include "platform/record_file.h"
 
+#include "platform/files/durable_file.h"
 #include "platform/record_key.h"
 
 #include <QFile>
@@ -9,9 +10,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -150,17 +149,7 @@ QVariant columnValue(sqlite3_stmt *stmt, int index, FieldType type)
 
 bool executeOn(sqlite3 *db, const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-bool syncPath(const QString &path, bool directory)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
-bool syncFolderOf(const QString &diskName) { return syncPath(QFileInfo(diskName).absolutePath(), true); }
+bool syncFolderOf(const QString &diskName) { return syncFolder(QFileInfo(diskName).absolutePath()); }
 
 void removeWithJournal(const QString &diskName)
 {
@@ -415,7 +404,7 @@ bool RecordFile::create(const QString &diskName, const QString &password, const 
     made = made && executeOn(db, "COMMIT");
     sqlite3_close_v2(db);
     // Only a complete file appears under its name (the rename never replaces).
-    made = made && syncPath(building, false) && QFile::rename(building, diskName) && syncFolderOf(diskName);
+    made = made && syncFile(building) && QFile::rename(building, diskName) && syncFolderOf(diskName);
     if (!made)
         removeWithJournal(building);
     return made;
@@ -772,13 +761,12 @@ bool RecordFile::setPassword(const QString &newPassword)
     }
     const bool exported = execute("PRAGMA rekeyed.synchronous = FULL") && execute("SELECT sqlcipher_export('rekeyed')");
     execute("DETACH DATABASE rekeyed");
-    if (!exported || !syncPath(converting, false)) {
+    if (!exported || !syncFile(converting)) {
         removeWithJournal(converting);
         return false;
     }
     disconnect();
-    const bool replaced = ::rename(QFile::encodeName(converting).constData(), QFile::encodeName(diskName_).constData()) == 0
-        && syncFolderOf(diskName_);
+    const bool replaced = renameOver(converting, diskName_) && syncFolderOf(diskName_);
     if (replaced)
         password_ = newPassword;
     else
