@@ -249,13 +249,10 @@ private Q_SLOTS:
 
     void writingMailWhileReceivingKeepsTheList()
     {
-        const QByteArray big(10000000, 'y');
-        server.fillMailbox({mailMessage("Subject: small", "s"), mailMessage("Subject: big 1", big),
-                            mailMessage("Subject: big 2", big), mailMessage("Subject: big 3", big)});
+        startLongRetrieval();
+        if (QTest::currentTestFailed())
+            return;
         auto *list = control<ReportList>(window, "超级列表框");
-        control<QPushButton>(window, "接收邮件")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(list->rowCount() > 0, 20000);
-        QVERIFY(window->findChild<MailboxView *>()->retrieval().isRunning());
         control<QPushButton>(window, "按钮7")->click();
         QPointer<QWidget> sendWindow = QApplication::activeModalWidget();
         QVERIFY(sendWindow && sendWindow->isVisible());
@@ -266,13 +263,10 @@ private Q_SLOTS:
 
     void aConnectionLostMidwaySaysSoAndKeepsWhatArrived()
     {
-        const QByteArray big(10000000, 'y');
-        server.fillMailbox({mailMessage("Subject: small", "s"), mailMessage("Subject: big 1", big),
-                            mailMessage("Subject: big 2", big), mailMessage("Subject: big 3", big)});
+        startLongRetrieval();
+        if (QTest::currentTestFailed())
+            return;
         auto *list = control<ReportList>(window, "超级列表框");
-        control<QPushButton>(window, "接收邮件")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(list->rowCount() > 0, 20000);
-        QVERIFY(window->findChild<MailboxView *>()->retrieval().isRunning());
         server.cutSessions();
         QTRY_COMPARE_WITH_TIMEOUT(fixture->messages.texts().size(), 2, 20000);
         const QString failure = fixture->messages.texts()[1];
@@ -304,6 +298,18 @@ private:
                                      && fixture->messages.requests.last().text.startsWith(QString::fromUtf8(lastText)),
                                  20000);
         QTRY_VERIFY(!window->findChild<MailboxView *>()->retrieval().isRunning());
+    }
+
+    // Starts receiving a small message and three of 10 MB, and waits for
+    // the first row while the retrieval still runs.
+    void startLongRetrieval()
+    {
+        const QByteArray big(10000000, 'y');
+        server.fillMailbox({mailMessage("Subject: small", "s"), mailMessage("Subject: big 1", big),
+                            mailMessage("Subject: big 2", big), mailMessage("Subject: big 3", big)});
+        control<QPushButton>(window, "接收邮件")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(control<ReportList>(window, "超级列表框")->rowCount() > 0, 20000);
+        QVERIFY(window->findChild<MailboxView *>()->retrieval().isRunning());
     }
 
     int storedCount(const QString &path)
