@@ -70,6 +70,12 @@ private Q_SLOTS:
         QTest::newRow("8-bit headers throughout")
             << mailMessage("From: \xd5\xc5\xc8\xfd <zs@example.com>\nSubject: \xd6\xd0\xce\xc4", "x") << "中文" << "x"
             << QStringList();
+        QTest::newRow("HTML only: its words become the plain body")
+            << mailMessage("Subject: a\nContent-Type: text/html; charset=utf-8",
+                           "<html><head><title>T</title><style>p{color:red}</style></head><body>\n"
+                           "<p>第一段&nbsp;文字</p>\n<p>A &amp; B &lt;c&gt; &#20013;&#x6587; &bogus; &#0;</p>"
+                           "<script>alert(1)</script><!-- note -->行一<br>行二</body></html>")
+            << "a" << "第一段 文字\nA & B <c> 中文 &bogus; &#0;\n行一\n行二" << QStringList();
         QTest::newRow("no header at all") << QByteArray("just text") << "" << "" << QStringList();
         QTest::newRow("empty") << QByteArray() << "" << "" << QStringList();
     }

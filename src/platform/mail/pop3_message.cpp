@@ -1,5 +1,6 @@
 #include "platform/mail/pop3_message.h"
 
+#include "platform/mail/html_text.h"
 #include "platform/mail/mail_libraries.h"
 
 #include <gmime/gmime.h>
@@ -423,6 +424,9 @@ Pop3Message parsePop3Message(RawMessage &&raw)
     if (GMimeObject *body = g_mime_message_get_mime_part(parsed))
         PartWalker(message).walk(body, false);
     g_object_unref(parsed);
+    // A message sent as HTML only still shows its words in the mail text.
+    if (message.plainBody.trimmed().isEmpty() && !message.htmlBody.isEmpty())
+        message.plainBody = plainTextOfHtml(message.htmlBody);
     return message;
 }
 

@@ -61,7 +61,9 @@ private:
 // what cannot be read is left empty, a part without a usable structure
 // shows as text. Header and body texts are decoded from their declared
 // character set (GB2312 and GBK read as GB18030) or, undeclared, as UTF-8
-// when valid, else as GB18030. Safe to call on any thread.
+// when valid, else as GB18030. A message with an HTML body only gets that
+// body's readable text (html_text.h) as its plain body too. Safe to call on
+// any thread.
 Pop3Message parsePop3Message(RawMessage &&raw);
 
 // A header text: RFC 2047 encoded words decoded, raw 8-bit bytes read as
