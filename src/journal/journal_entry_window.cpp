@@ -64,6 +64,8 @@ void JournalEntryWindow::buildControls()
     dateBox_->setDisplayFormat(chineseDateFormat());
     dateBox_->setDate(context_.services.clock->now().date());
     connect(dateBox_, &QDateEdit::dateChanged, this, &JournalEntryWindow::takeDate);
+    // The day the box opens on is taken at once: a booking stored without
+    // touching the box goes to the day it shows instead of being dropped.
     // Moving the mouse over the box takes its date too, so that the date it
     // opens with can be taken without changing it.
     dateBox_->setMouseTracking(true);
@@ -99,6 +101,7 @@ void JournalEntryWindow::buildControls()
     monthEdit_->hide();
     dayEdit_->setObjectName(QStringLiteral("编辑框1"));
     dayEdit_->hide();
+    takeDate();
 }
 
 bool JournalEntryWindow::eventFilter(QObject *watched, QEvent *event)
@@ -122,8 +125,6 @@ void JournalEntryWindow::storeBooking()
         context_.services.messages->show(this, MessageRequest::notice(QStringLiteral("请输入数据")));
         return;
     }
-    // Without a date taken nothing is stored; the caption beside the date
-    // box is the only hint.
     if (const int month = monthOfText(monthEdit_->text()); month != 0) {
         const Booking booking{dayEdit_->text(), description, textToNumber(incomeEdit_->text()),
                               textToNumber(expenseEdit_->text())};

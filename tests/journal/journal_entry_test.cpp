@@ -48,7 +48,6 @@ private Q_SLOTS:
         QCOMPARE(child<QPushButton>("按钮2")->text(), QString("计算器"));
         QVERIFY(child<QLineEdit>("编辑框4")->isHidden());
         QVERIFY(child<QLineEdit>("编辑框1")->isHidden());
-        QVERIFY(child<QLineEdit>("编辑框4")->text().isEmpty());
     }
 
     void storesTheMarchExample()
@@ -106,13 +105,12 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>("支出编辑框")->text(), QString("5"));
     }
 
-    void withoutADateNothingIsStoredButTheBoxesClear()
+    void withoutTouchingTheDateTheShownDayIsBooked()
     {
         fill("工资", "3000", "");
         store();
-        QVERIFY(fixture->messages.requests.isEmpty());
-        for (int month = 1; month <= carryOverFile; ++month)
-            QVERIFY(journalRecords(context(), month).isEmpty());
+        QCOMPARE(fixture->messages.texts(), QStringList{"保存成功！"});
+        QCOMPARE(journalRecords(context(), 1), (QList<QVariantList>{booking("2026年1月15日", "工资", 3000, 0)}));
         QVERIFY(boxesAreEmpty());
     }
 
