@@ -6,7 +6,9 @@
 #include <QThread>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace qm {
