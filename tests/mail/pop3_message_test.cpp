@@ -76,6 +76,12 @@ private Q_SLOTS:
                            "<p>第一段&nbsp;文字</p>\n<p>A &amp; B &lt;c&gt; &#20013;&#x6587; &bogus; &#0;</p>"
                            "<script>alert(1)</script><!-- note -->行一<br>行二</body></html>")
             << "a" << "第一段 文字\nA & B <c> 中文 &bogus; &#0;\n行一\n行二" << QStringList();
+        QTest::newRow("HTML only, ending in an unfinished tag")
+            << mailMessage("Subject: a\nContent-Type: text/html", "<div>x &amp y</div><p>z<b unfinished & <<")
+            << "a" << "x &amp y\nz" << QStringList();
+        QTest::newRow("HTML only, ending in an unfinished script")
+            << mailMessage("Subject: a\nContent-Type: text/html", "<p>kept</p><SCRIPT>var a = '<p>hidden</p>';")
+            << "a" << "kept" << QStringList();
         QTest::newRow("no header at all") << QByteArray("just text") << "" << "" << QStringList();
         QTest::newRow("empty") << QByteArray() << "" << "" << QStringList();
     }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace qm {
 namespace {
@@ -31,39 +32,90 @@ QString decodedReference(const QString &reference)
     return named.value(name.toLower(), reference);
 }
 
+// Elements whose content is never shown.
+bool isHiddenElement(const QString &name)
+{
+    return name == QLatin1String("script") || name == QLatin1String("style") || name == QLatin1String("head")
+        || name == QLatin1String("title");
+}
+
+// Tags that end a line: breaks, rules, and the ends of blocks.
+bool endsLine(const QString &name, bool closing)
+{
+    static const QStringList blocks = {QStringLiteral("p"),     QStringLiteral("div"),        QStringLiteral("tr"),
+                                       QStringLiteral("li"),    QStringLiteral("table"),      QStringLiteral("blockquote"),
+                                       QStringLiteral("pre"),   QStringLiteral("h1"),         QStringLiteral("h2"),
+                                       QStringLiteral("h3"),    QStringLiteral("h4"),         QStringLiteral("h5"),
+                                       QStringLiteral("h6")};
+    if (!closing)
+        return name == QLatin1String("br") || name == QLatin1String("hr");
+    return blocks.contains(name);
+}
+
 }  // namespace
 
 QString plainTextOfHtml(const QString &html)
 {
-    static const QRegularExpression hidden(
-        QStringLiteral("<!--.*?-->|<(script|style|head|title)\\b[^>]*>.*?</\\1\\s*>"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression space(QStringLiteral("\\s+"));
-    static const QRegularExpression lineEnd(
-        QStringLiteral("<(br|/p|/div|/tr|/li|/h[1-6]|/table|/blockquote|/pre|hr)\\b[^>]*>"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    static const QRegularExpression reference(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[a-zA-Z]{2,8});"));
+    // One pass from left to right: every search starts where the last one
+    // stopped, so that no message can make this slow.
+    QString text;
+    text.reserve(html.size());
+    bool spacePending = false;
+    const qsizetype size = html.size();
+    qsizetype at = 0;
+    while (at < size) {
+        const QChar c = html[at];
+        if (c == QLatin1Char('<')) {
+            if (html.mid(at, 4) == QLatin1String("<!--")) {
+                const qsizetype end = html.indexOf(QLatin1String("-->"), at + 4);
+                at = end < 0 ? size : end + 3;
+                continue;
+            }
+            const qsizetype end = html.indexOf(QLatin1Char('>'), at + 1);
+            if (end < 0)
+                break;  // an unfinished tag: nothing after it is text
+            const bool closing = at + 1 < size && html[at + 1] == QLatin1Char('/');
+            qsizetype nameEnd = at + (closing ? 2 : 1);
+            while (nameEnd < end && html[nameEnd].isLetterOrNumber())
+                ++nameEnd;
+            const QString name = html.mid(at + (closing ? 2 : 1), nameEnd - at - (closing ? 2 : 1)).toLower();
+            at = end + 1;
+            if (!closing && isHiddenElement(name)) {
+                const qsizetype closeTag = html.indexOf(QStringLiteral("</") + name, at, Qt::CaseInsensitive);
+                const qsizetype closeEnd = closeTag < 0 ? -1 : html.indexOf(QLatin1Char('>'), closeTag);
+                at = closeEnd < 0 ? size : closeEnd + 1;
+            } else if (endsLine(name, closing)) {
+                text += QLatin1Char('\n');
+                spacePending = false;
+            }
+            continue;
+        }
+        if (c.isSpace()) {
+            spacePending = true;
+            ++at;
+            continue;
+        }
+        if (spacePending && !text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+            text += QLatin1Char(' ');
+        spacePending = false;
+        if (c == QLatin1Char('&')) {
+            qsizetype end = at + 1;  // a reference is short: look no further
+            while (end < size && end - at < 10 && html[end] != QLatin1Char(';'))
+                ++end;
+            if (end < size && html[end] == QLatin1Char(';') && end > at + 1) {
+                text += decodedReference(html.mid(at, end - at + 1));
+                at = end + 1;
+                continue;
+            }
+        }
+        text += c;
+        ++at;
+    }
     static const QRegularExpression spaceAroundLineEnd(QStringLiteral(" *\n *"));
     static const QRegularExpression blankLines(QStringLiteral("\n{3,}"));
-
-    QString text = html;
-    text.remove(hidden);
-    text.replace(space, QStringLiteral(" "));
-    text.replace(lineEnd, QStringLiteral("\n"));
-    text.remove(tag);
-    QString decoded;
-    qsizetype from = 0;
-    for (auto matches = reference.globalMatch(text); matches.hasNext();) {
-        const QRegularExpressionMatch match = matches.next();
-        decoded += QStringView(text).mid(from, match.capturedStart() - from);
-        decoded += decodedReference(match.captured());
-        from = match.capturedEnd();
-    }
-    decoded += QStringView(text).mid(from);
-    decoded.replace(spaceAroundLineEnd, QStringLiteral("\n"));
-    decoded.replace(blankLines, QStringLiteral("\n\n"));
-    return decoded.trimmed();
+    text.replace(spaceAroundLineEnd, QStringLiteral("\n"));
+    text.replace(blankLines, QStringLiteral("\n\n"));
+    return text.trimmed();
 }
 
 }  // namespace qm
