@@ -2,12 +2,12 @@
 
 #include "platform/mail/html_text.h"
 #include "platform/mail/mail_libraries.h"
+#include "platform/text/gbk.h"
 
 #include <gmime/gmime.h>
 #include <iconv.h>
 
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <cerrno>
 
@@ -26,13 +26,6 @@ QByteArray effectiveCharset(const QByteArray &charset)
     if (name == "utf8")
         return "UTF-8";
     return name.toUpper();
-}
-
-bool isValidUtf8(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
 }
 
 // Converts with iconv; a byte that does not fit becomes U+FFFD. False when
@@ -63,15 +56,6 @@ bool convertWithIconv(const QByteArray &bytes, const QByteArray &charset, QStrin
     iconv_close(cd);
     *text = out;
     return true;
-}
-
-QString guessCharset(const QByteArray &bytes)
-{
-    if (isValidUtf8(bytes))
-        return QString::fromUtf8(bytes);
-    QString text;
-    convertWithIconv(bytes, "GB18030", &text);
-    return text;
 }
 
 // A body's text with its line ends as the program keeps them, "\n".
@@ -336,11 +320,11 @@ QString decodeCharset(const QByteArray &bytes, const QByteArray &charset)
 {
     const QByteArray name = effectiveCharset(charset);
     if (name.isEmpty() || name == "US-ASCII" || name == "ASCII")
-        return guessCharset(bytes);
+        return decodeUserText(bytes);
     if (name == "UTF-8")
         return QString::fromUtf8(bytes);
     QString text;
-    return convertWithIconv(bytes, name, &text) ? text : guessCharset(bytes);
+    return convertWithIconv(bytes, name, &text) ? text : decodeUserText(bytes);
 }
 
 QString decodeHeaderText(const QByteArray &raw)
@@ -362,7 +346,7 @@ QString decodeHeaderText(const QByteArray &raw)
         // Only white space between two encoded words is dropped.
         if (!between.trimmed().isEmpty() || from == 0) {
             flushWords();
-            text += guessCharset(between);
+            text += decodeUserText(between);
         }
         QByteArray charset = match.captured(1).toLatin1();
         charset = charset.left(charset.indexOf('*') < 0 ? charset.size() : charset.indexOf('*'));
@@ -383,7 +367,7 @@ QString decodeHeaderText(const QByteArray &raw)
         from = match.capturedEnd();
     }
     flushWords();
-    text += guessCharset(raw.mid(from));
+    text += decodeUserText(raw.mid(from));
     return unfolded(text).trimmed();
 }
 

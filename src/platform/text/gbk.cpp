@@ -96,7 +96,10 @@ QString decodeUserText(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? fromGbk(bytes) : text;
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder gb18030("GB18030", QStringDecoder::Flag::Stateless);
+    return gb18030.decode(bytes);
 }
 
 }  // namespace qm

@@ -31,8 +31,9 @@ qsizetype gbkLength(const QString &text);
 // (counted by gbkWidth()), never ending inside a character.
 QString gbkLeft(const QString &text, qsizetype maxBytes);
 
-// The text of a user's text file, which may be UTF-8 or GBK: UTF-8 (without a
-// leading byte-order mark) when the bytes are valid UTF-8, else GBK.
+// The text of bytes that do not say their encoding (a user's text file, an
+// undeclared mail text): UTF-8 (without a leading byte-order mark) when the
+// bytes are valid UTF-8, else GB18030, which reads all of GBK alike.
 QString decodeUserText(const QByteArray &bytes);
 
 }  // namespace qm
