@@ -1,31 +1,34 @@
 #include "mail/mail_store.h"
 
+#include "platform/field_presentation.h"
+
 namespace qm {
 
-QString dateTimeText(const QDateTime &value)
+namespace {
+
+// The cells of the current record's fields, in the given order, as every
+// list and grid shows a field's value.
+QStringList shownFields(const RecordDatabase &database, std::initializer_list<int> fieldNumbers)
 {
-    return value.isValid() ? value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
+    const QList<FieldSpec> fields = database.fields();
+    const FieldPresentation presentation;
+    QStringList cells;
+    for (const int field : fieldNumbers)
+        cells.append(presentation.valueText(fields.value(field - 1), database.field(field)));
+    return cells;
 }
+
+}  // namespace
 
 QStringList messageRowCells(const RecordDatabase &database)
 {
-    return {database.field(SenderField).toString(),
-            database.field(SubjectField).toString(),
-            dateTimeText(database.field(DateField).toDateTime()),
-            database.field(SenderAddressField).toString(),
-            database.field(ReplyToField).toString(),
-            QString::number(database.field(MessageSizeField).toLongLong()),
-            QString::number(database.field(AttachmentCountField).toLongLong()),
-            database.field(UniqueIdField).toString()};
+    return shownFields(database, {SenderField, SubjectField, DateField, SenderAddressField, ReplyToField,
+                                  MessageSizeField, AttachmentCountField, UniqueIdField});
 }
 
 QStringList attachmentRowCells(const RecordDatabase &database)
 {
-    return {database.field(FileNameField).toString(),
-            database.field(ContentTypeField).toString(),
-            QString::number(database.field(AttachmentSizeField).toLongLong()),
-            database.field(EncodingField).toString(),
-            database.field(EmbeddedField).toBool() ? QStringLiteral("真") : QStringLiteral("假")};
+    return shownFields(database, {FileNameField, ContentTypeField, AttachmentSizeField, EncodingField, EmbeddedField});
 }
 
 MailStoreWriter::MailStoreWriter(const QString &messagePath, const QString &attachmentPath)

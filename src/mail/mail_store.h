@@ -27,9 +27,6 @@ QStringList messageRowCells(const RecordDatabase &database);
 // of the current record of the attachment file.
 QStringList attachmentRowCells(const RecordDatabase &database);
 
-// The text a date-time field shows; empty for no date.
-QString dateTimeText(const QDateTime &value);
-
 // Writes a retrieval into the mail store through connections of its own, so
 // that it may run on a thread of its own. The writes are held until commit():
 // before it no reader sees them.

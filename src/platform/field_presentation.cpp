@@ -1,5 +1,7 @@
 #include "platform/field_presentation.h"
 
+#include "platform/text/number_text.h"
+
 namespace qm {
 
 QString FieldPresentation::heading(const FieldSpec &field) const
@@ -26,6 +28,27 @@ std::optional<bool> FieldPresentation::logicalValue(const FieldSpec &field, cons
     if (text == logicalText(field, false))
         return false;
     return std::nullopt;
+}
+
+QString FieldPresentation::valueText(const FieldSpec &field, const QVariant &value) const
+{
+    switch (field.type) {
+    case FieldType::Text:
+        return value.toString();
+    case FieldType::Number:
+        return plainDecimal(value.toDouble());
+    case FieldType::Integer:
+        return QString::number(value.toLongLong());
+    case FieldType::Logical:
+        return logicalText(field, value.toBool());
+    case FieldType::DateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case FieldType::Bytes: {
+        const qsizetype size = value.toByteArray().size();
+        return size == 0 ? QString() : QStringLiteral("%1 字节").arg(size);
+    }
+    }
+    return {};
 }
 
 }  // namespace qm

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 namespace qm {
@@ -25,6 +26,11 @@ struct FieldPresentation {
     // The value one of the field's two texts stands for; nothing for any
     // other text.
     std::optional<bool> logicalValue(const FieldSpec &field, const QString &text) const;
+    // The text a stored value of the field shows in lists and grids: numbers
+    // in plain decimal, logicals by logicalText(), date-times as
+    // "yyyy-MM-dd hh:mm:ss" (empty for none), byte arrays by their size
+    // (empty for none).
+    QString valueText(const FieldSpec &field, const QVariant &value) const;
 };
 
 }  // namespace qm

@@ -1,6 +1,5 @@
 #include "platform/widgets/grid_record_provider.h"
 
-#include "platform/text/number_text.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -65,32 +64,11 @@ void appendRecord(GridContent &content, const RecordDatabase &database, const QL
         if (fields[i].type == FieldType::Bytes && isPicture(value.toByteArray()))
             cell->picture = value.toByteArray();
         else
-            cell->text = gridValueText(value, fields[i], presentation);
+            cell->text = presentation.valueText(fields[i], value);
     }
 }
 
 }  // namespace
-
-QString gridValueText(const QVariant &value, const FieldSpec &field, const FieldPresentation &presentation)
-{
-    switch (field.type) {
-    case FieldType::Text:
-        return value.toString();
-    case FieldType::Number:
-        return plainDecimal(value.toDouble());
-    case FieldType::Integer:
-        return QString::number(value.toLongLong());
-    case FieldType::Logical:
-        return presentation.logicalText(field, value.toBool());
-    case FieldType::DateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    case FieldType::Bytes: {
-        const qsizetype size = value.toByteArray().size();
-        return size == 0 ? QString() : QStringLiteral("%1 字节").arg(size);
-    }
-    }
-    return {};
-}
 
 bool loadRecordFileIntoGrid(GridContent &content, const QString &diskName, const QString &password,
                             const FieldPresentation &presentation)
