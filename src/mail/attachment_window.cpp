@@ -3,10 +3,10 @@
 #include "mail/attachment_file_name.h"
 #include "mail/mail_files.h"
 #include "mail/mail_store.h"
+#include "platform/files/durable_file.h"
 #include "platform/widgets/report_list.h"
 #include "shell/app_context.h"
 
-#include <QFile>
 #include <QPushButton>
 
 namespace qm {
@@ -63,10 +63,7 @@ void AttachmentWindow::saveChosen()
     RecordDatabase &database = context_.database;
     openMailFile(context_, attachmentFilePath(context_));
     database.goTo(records_[row]);
-    const QByteArray data = database.field(DataField).toByteArray();
-    QFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
-    file.close();
+    const bool written = writeWholeFile(path, database.field(DataField).toByteArray());
     request.icon = MessageIcon::Information;
     request.text = written ? QStringLiteral("保存成功") : QStringLiteral("保存失败");
     if (written)

@@ -3,21 +3,13 @@
 #include "mail/attachment_file_name.h"
 #include "mail/mail_files.h"
 #include "mail/mail_store.h"
+#include "platform/files/durable_file.h"
 #include "shell/app_context.h"
 
 #include <QFile>
 #include <QResizeEvent>
 
 namespace qm {
-namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-}  // namespace
 
 HtmlBrowser::HtmlBrowser(QWidget *parent) : QTextBrowser(parent)
 {
@@ -64,7 +56,7 @@ HtmlViewWindow::HtmlViewWindow(AppContext &context, int record, QWidget *parent)
     database.goTo(record);
     const QString id = database.field(UniqueIdField).toString();
     const QString page = pagePath(context);
-    writeFile(page, database.field(HtmlBodyField).toString().toUtf8());
+    writeWholeFile(page, database.field(HtmlBodyField).toString().toUtf8());
 
     openMailFile(context, attachmentFilePath(context));
     QHash<QString, QString> parts;
@@ -73,7 +65,7 @@ HtmlViewWindow::HtmlViewWindow(AppContext &context, int record, QWidget *parent)
             continue;
         const QString name = database.field(FileNameField).toString();
         const QString path = page + safeAttachmentFileName(name);
-        writeFile(path, database.field(DataField).toByteArray());
+        writeWholeFile(path, database.field(DataField).toByteArray());
         parts.insert(name, path);
     }
     browser_->showPage(page, parts);

@@ -1,5 +1,6 @@
 #include "platform/record_editor.h"
 
+#include "platform/files/durable_file.h"
 #include "platform/record_database.h"
 #include "platform/text/number_text.h"
 
@@ -244,9 +245,7 @@ void RecordEditor::saveBytes()
     if (name.isEmpty())
         return;
     database_.goTo(row + 1);
-    QFile file(name);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(database_.field(column + 1).toByteArray());
+    writeWholeFile(name, database_.field(column + 1).toByteArray());
 }
 
 void RecordEditor::updatePosition()

@@ -23,6 +23,12 @@ bool syncPath(const QString &path, int flags)
 
 }  // namespace
 
+bool writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+}
+
 bool syncFile(const QString &path) { return syncPath(path, O_RDONLY); }
 
 bool syncFolder(const QString &path) { return syncPath(path, O_RDONLY | O_DIRECTORY); }

@@ -5,6 +5,11 @@
 
 namespace qm {
 
+// Writes bytes as the whole content of the file at path, replacing what it
+// held (in place, not flushed to the disk). False when it cannot be opened or
+// not all was written.
+bool writeWholeFile(const QString &path, const QByteArray &bytes);
+
 // Flushes a file's contents, or a folder's list of names, to the disk.
 // False when it cannot be opened or flushed.
 bool syncFile(const QString &path);
