@@ -3,6 +3,7 @@
 // restore: verify, then write every file in place) against `gzip -d`.
 // gzip is part of every Debian system.
 #include "platform/files/folder_archive.h"
+#include "resident_memory.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,9 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <cstdlib>
+
+using qm::bench::peakResidentMegabytes;
 
 namespace {
 
@@ -79,13 +80,6 @@ void run(const QString &command)
 {
     if (std::system(command.toLocal8Bit().constData()) != 0)
         std::abort();
-}
-
-double peakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 void BM_PackFolder(benchmark::State &state)

@@ -2,6 +2,7 @@
 // test server that bench/pop3_retrieval_bench.sh starts and fills.
 #include "app/user_files.h"
 #include "mail/pop3_retrieval.h"
+#include "resident_memory.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <memory>
 
 using namespace qm;
+using namespace qm::bench;
 
 namespace {
 
@@ -27,17 +29,6 @@ struct Server {
         qputenv("QUILLMERE_CA_FILE", QFile::encodeName(dir + QStringLiteral("/ca/ca.pem")));
     }
 };
-
-qint64 statusKilobytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
 
 // One whole retrieval into the store of the data folder, from connecting to
 // the last commit; the number of messages stored.
@@ -90,10 +81,10 @@ BENCHMARK(BM_RetrieveMailbox)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 void BM_RetrieveLargeMessageMemory(benchmark::State &state)
 {
     const Server server;
-    const qint64 before = statusKilobytes("VmRSS:");
+    const double before = residentMegabytes();
     for (auto _ : state)
         retrieveAll(server, state);
-    state.counters["rss_rise_MB"] = double(statusKilobytes("VmHWM:") - before) / 1024.0;
+    state.counters["rss_rise_MB"] = peakResidentMegabytes() - before;
 }
 BENCHMARK(BM_RetrieveLargeMessageMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
