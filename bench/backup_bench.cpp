@@ -1,8 +1,10 @@
 // Backup and restore of a 200 MB data folder against gzip on the same bytes,
 // side by side in one run: packing against `gzip -1`, unpacking (the whole
-// restore: verify, then write every file in place) against `gzip -d`.
+// restore: verify, write every file into a stage, flush and swap them all in)
+// against `gzip -d`.
 // gzip is part of every Debian system.
 #include "platform/files/folder_archive.h"
+#include "platform/files/staged_replacement.h"
 #include "resident_memory.h"
 
 #include <QDir>
@@ -109,8 +111,10 @@ void BM_RestoreArchive(benchmark::State &state)
     if (!QFile::exists(w.archive))
         qm::packFolder(w.data, w.archive);
     for (auto _ : state) {
-        qm::ArchiveReader reader(w.archive, w.restoreInto);
-        if (!reader.verify().ok() || !reader.extract().ok())
+        qm::ArchiveReader reader(w.archive, QStringLiteral("data"));
+        qm::StagedReplacement stage(w.restoreInto);
+        if (!reader.verify().ok() || !reader.checkPlacement(w.restoreInto).ok() || !stage.begin()
+            || !reader.extract(stage.stagedRoot()).ok() || !stage.commit(reader.names()))
             state.SkipWithError("restore failed");
     }
     state.SetBytesProcessed(state.iterations() * w.bytes);

@@ -1,6 +1,7 @@
 #include "app/password_window.h"
 #include "platform/qt_services.h"
 #include "shell/app_context.h"
+#include "shell/backup.h"
 #include "shell/password_change.h"
 
 #include <QApplication>
@@ -17,7 +18,10 @@ int main(int argc, char **argv)
     qm::AppContext context;
     context.programDir = QCoreApplication::applicationDirPath();
     context.services = services.services();
-    // A password change cut short by a crash is completed or undone first.
+    // A restore or password change cut short by a crash is completed or
+    // undone first; one that cannot be finished now keeps its marker for the
+    // next start.
+    qm::finishInterruptedRestore(context.programDir);
     qm::finishInterruptedPasswordChange(context.programDir + QStringLiteral("/data"));
 
     auto *passwordWindow = new qm::PasswordWindow(context);

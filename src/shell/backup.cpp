@@ -1,6 +1,16 @@
 #include "shell/backup.h"
 
+#include "platform/files/durable_file.h"
+#include "platform/files/staged_replacement.h"
+#include "platform/record_database.h"
+#include "shell/app_context.h"
+#include "shell/password_change.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 #include <array>
 
 namespace qm {
@@ -13,12 +23,125 @@ struct ArchivedFolder {
 
 constexpr std::array<ArchivedFolder, 2> kArchivedFolders = {{{"data", "backup"}, {"data1", "backup1"}}};
 
-QString inProgram(const QString &programDir, const char *name)
+QString inFolder(const QString &folder, const char *name) { return folder + QLatin1Char('/') + QLatin1String(name); }
+
+QString rememberedFolderFile(const QString &programDir) { return programDir + QStringLiteral("/backup-folder.txt"); }
+
+bool isInside(const QString &path, const QString &folder)
 {
-    return programDir + QLatin1Char('/') + QLatin1String(name);
+    const QString inner = QFileInfo(path).canonicalFilePath();
+    const QString outer = QFileInfo(folder).canonicalFilePath();
+    return !inner.isEmpty() && !outer.isEmpty() && (inner == outer || inner.startsWith(outer + QLatin1Char('/')));
+}
+
+void removeArchiveScratchFiles(const QString &archiveFolder)
+{
+    for (const ArchivedFolder &pair : kArchivedFolders)
+        removeScratchFiles(archiveFolder, false, QLatin1String(pair.archive));
+}
+
+const QString kArchivesInUserFolder = QStringLiteral("备份文件不能放在数据文件夹或内容文件夹中。");
+
+QString nothingRestored(const QString &reason) { return reason + QStringLiteral("没有恢复任何文件。"); }
+
+bool opensWith(const QString &path, const QString &password) { return RecordDatabase().open(path, password); }
+
+// A record file is a whole number of pages of at least 512 bytes: anything
+// else opens with no password at all, so none is asked for it.
+bool mayBeRecordFile(const QString &diskName)
+{
+    const qint64 size = QFileInfo(diskName).size();
+    return size > 0 && size % 512 == 0;
+}
+
+// Checks that every staged record file directly in either folder opens, and
+// re-keys to the login password the login-keyed ones made under another
+// password (see restoreUserFolders). Returns an empty text, or why the
+// restore must stop.
+QString settleRestoredRecordFiles(const StagedReplacement &stage, const QStringList &names,
+                                  const RestoreRequest &request)
+{
+    const QString content = QLatin1String(kArchivedFolders[1].folder);
+    QStringList otherPassword;
+    for (const QString &name : names) {
+        const QStringList parts = name.split(QLatin1Char('/'));
+        if (parts.size() != 2 || !parts[1].endsWith(QStringLiteral(".edb")))
+            continue;
+        const QString staged = stage.stagedPath(name).chopped(4);
+        bool opens;
+        if (!mayBeRecordFile(stage.stagedPath(name)))
+            opens = false;
+        else if (parts[0] == content)
+            opens = opensWith(staged, AppContext::contentPassword());
+        else if (loginKeyedFiles().contains(parts[1].chopped(4))) {
+            if (!opensWith(staged, request.loginPassword))
+                otherPassword.append(name);
+            continue;
+        } else
+            opens = opensWith(staged, QString());
+        if (!opens)
+            return nothingRestored(QStringLiteral("备份中的数据文件“%1”无法打开，").arg(name));
+    }
+    if (otherPassword.isEmpty())
+        return {};
+    const std::optional<QString> backupPassword =
+        request.askBackupPassword ? request.askBackupPassword() : std::optional<QString>();
+    if (!backupPassword)
+        return nothingRestored(
+            QStringLiteral("备份中的数据文件“%1”无法用现在的密码打开，也没有输入备份时的密码，").arg(otherPassword.first()));
+    for (const QString &name : std::as_const(otherPassword)) {
+        if (!rekeyRecordFile(stage.stagedPath(name).chopped(4), *backupPassword, request.loginPassword))
+            return nothingRestored(
+                QStringLiteral("备份中的数据文件“%1”用现在的密码和备份时的密码都无法打开，").arg(name));
+    }
+    return {};
+}
+
+// The failure of a step that wrote into the stage, naming the file it was
+// to replace.
+QString stagedFailureText(ArchiveResult result, const StagedReplacement &stage, const QString &programDir)
+{
+    if (result.path.startsWith(stage.stagedRoot()))
+        result.path = programDir + result.path.mid(stage.stagedRoot().size());
+    return nothingRestored(archiveFailureText(result));
 }
 
 }  // namespace
+
+QString archiveFolder(const QString &programDir)
+{
+    QFile remembered(rememberedFolderFile(programDir));
+    if (remembered.open(QIODevice::ReadOnly)) {
+        const QString folder = QString::fromUtf8(remembered.readAll()).trimmed();
+        if (!folder.isEmpty() && isUsableArchiveFolder(programDir, folder))
+            return folder;
+    }
+    return programDir;
+}
+
+bool isUsableArchiveFolder(const QString &programDir, const QString &folder)
+{
+    return std::none_of(kArchivedFolders.begin(), kArchivedFolders.end(), [&](const ArchivedFolder &pair) {
+        return isInside(folder, inFolder(programDir, pair.folder));
+    });
+}
+
+QString rememberArchiveFolder(const QString &programDir, const QString &folder)
+{
+    if (!isUsableArchiveFolder(programDir, folder))
+        return kArchivesInUserFolder;
+    const QByteArray content = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()).toUtf8() + '\n';
+    ReplacementFile file(rememberedFolderFile(programDir));
+    if (!QFileInfo(folder).isDir() || !file.open() || file.device().write(content) != content.size() || !file.commit())
+        return QStringLiteral("无法记住所选的位置%1。").arg(QDir::toNativeSeparators(folder));
+    return {};
+}
+
+QDateTime backupTime(const QString &folder)
+{
+    const QFileInfo archive(inFolder(folder, kArchivedFolders[0].archive));
+    return archive.isFile() ? archive.lastModified() : QDateTime();
+}
 
 QString archiveFailureText(const ArchiveResult &result)
 {
@@ -43,37 +166,83 @@ QString archiveFailureText(const ArchiveResult &result)
     case ArchiveResult::Damaged:
         return QStringLiteral("备份文件%1已损坏，无法恢复。").arg(path);
     case ArchiveResult::UnsafeName:
-        return QStringLiteral("备份文件中的文件名“%1”会写到程序文件夹以外，没有恢复任何文件。").arg(path);
+        return QStringLiteral("备份文件中的“%1”不是可以恢复的文件名，没有恢复任何文件。").arg(result.path);
+    case ArchiveResult::Misplaced:
+        return QStringLiteral("备份文件中的“%1”与现有的文件夹、文件或链接冲突，没有恢复任何文件。").arg(result.path);
     }
     return {};
 }
 
-QString backUpUserFolders(const QString &programDir, const ArchiveProgress &progress)
+BackupReport backUpUserFolders(const QString &programDir, const QString &archiveFolder, const ArchiveProgress &progress)
 {
+    BackupReport report;
+    if (!isUsableArchiveFolder(programDir, archiveFolder)) {
+        report.failure = kArchivesInUserFolder;
+        return report;
+    }
+    removeArchiveScratchFiles(archiveFolder);
     for (const ArchivedFolder &pair : kArchivedFolders) {
         const ArchiveResult result =
-            packFolder(inProgram(programDir, pair.folder), inProgram(programDir, pair.archive), progress);
+            packFolder(inFolder(programDir, pair.folder), inFolder(archiveFolder, pair.archive), progress);
+        if (!result.ok()) {
+            report.failure = archiveFailureText(result);
+            break;
+        }
+        report.skipped += result.skipped;
+    }
+    return report;
+}
+
+QString restoreUserFolders(const RestoreRequest &request)
+{
+    const QString &programDir = request.programDir;
+    if (!isUsableArchiveFolder(programDir, request.archiveFolder))
+        return kArchivesInUserFolder;
+    ArchiveReader data(inFolder(request.archiveFolder, kArchivedFolders[0].archive),
+                       QLatin1String(kArchivedFolders[0].folder));
+    ArchiveReader content(inFolder(request.archiveFolder, kArchivedFolders[1].archive),
+                          QLatin1String(kArchivedFolders[1].folder));
+    const std::array<ArchiveReader *, 2> readers = {&data, &content};
+    QStringList names;
+    for (ArchiveReader *reader : readers) {
+        ArchiveResult result = reader->verify(request.progress);
+        if (result.ok())
+            result = reader->checkPlacement(programDir);
         if (!result.ok())
             return archiveFailureText(result);
+        names += reader->names();
     }
+    StagedReplacement stage(programDir);
+    if (!stage.begin())
+        return nothingRestored(QStringLiteral("创建文件夹%1失败！").arg(QDir::toNativeSeparators(stage.stagedRoot())));
+    for (ArchiveReader *reader : readers) {
+        const ArchiveResult result = reader->extract(stage.stagedRoot(), request.progress);
+        if (!result.ok()) {
+            stage.discard();
+            return stagedFailureText(result, stage, programDir);
+        }
+    }
+    const QString refusal = settleRestoredRecordFiles(stage, names, request);
+    if (!refusal.isEmpty()) {
+        stage.discard();
+        return refusal;
+    }
+    if (!stage.commit(names))
+        return nothingRestored(QStringLiteral("恢复的文件无法写入磁盘，"));
+    // Committed, but a file could not be moved in yet: the next start does it.
+    if (QFileInfo::exists(QFileInfo(stage.stagedRoot()).absolutePath()))
+        return QStringLiteral("恢复的文件没能全部放回原处，程序下次启动时将完成恢复。");
     return {};
 }
 
-QString restoreUserFolders(const QString &programDir, const ArchiveProgress &progress)
+bool finishInterruptedRestore(const QString &programDir)
 {
-    ArchiveReader data(inProgram(programDir, kArchivedFolders[0].archive), programDir);
-    ArchiveReader content(inProgram(programDir, kArchivedFolders[1].archive), programDir);
-    for (ArchiveReader *reader : {&data, &content}) {
-        const ArchiveResult result = reader->verify(progress);
-        if (!result.ok())
-            return archiveFailureText(result);
-    }
-    for (ArchiveReader *reader : {&data, &content}) {
-        const ArchiveResult result = reader->extract(progress);
-        if (!result.ok())
-            return archiveFailureText(result);
-    }
-    return {};
+    const bool recovered = StagedReplacement::recover(programDir);
+    for (const ArchivedFolder &pair : kArchivedFolders)
+        removeScratchFiles(inFolder(programDir, pair.folder), true);
+    removeArchiveScratchFiles(programDir);
+    removeArchiveScratchFiles(archiveFolder(programDir));
+    return recovered;
 }
 
 }  // namespace qm

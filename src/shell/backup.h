@@ -2,24 +2,74 @@
 
 #include "platform/files/folder_archive.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
 
 namespace qm {
 
 // Backup of the data folder into the archive "backup" and of the content
-// folder into "backup1", both beside the program, and their restore over
-// the program directory.
+// folder into "backup1", both in the archives' folder (beside the program
+// unless the user chose another), and their restore into the program
+// directory, all or nothing.
 
-// Packs both folders (each archive replaced only when complete). Returns
-// an empty text on success, otherwise the message naming what failed; the
-// content folder is not packed after the data folder failed.
-QString backUpUserFolders(const QString &programDir, const ArchiveProgress &progress = {});
+// The archives' folder: the one last chosen (kept in the program folder's
+// file "backup-folder.txt"), else the program directory.
+QString archiveFolder(const QString &programDir);
+// False for a folder inside the data or the content folder, where an
+// archive would pack itself or be replaced by a restore.
+bool isUsableArchiveFolder(const QString &programDir, const QString &folder);
+// Keeps folder as the archives' folder. Returns an empty text, or the
+// message saying why it was not kept (not usable, or not written).
+QString rememberArchiveFolder(const QString &programDir, const QString &folder);
 
-// Verifies both archives whole before writing anything, then unpacks them
-// over the program directory. Returns an empty text on success, otherwise
-// the message naming what failed (a missing, damaged or foreign archive
-// writes nothing).
-QString restoreUserFolders(const QString &programDir, const ArchiveProgress &progress = {});
+// When the backup in folder was made (its data archive last written);
+// invalid when there is none.
+QDateTime backupTime(const QString &folder);
+
+struct BackupReport {
+    QString failure;      // empty on success, else the message naming what failed
+    QStringList skipped;  // links and special files left out, as "data/name"
+};
+
+// Packs both folders into archiveFolder (each archive replaced only when
+// complete), removing first the scratch files of earlier runs cut short.
+// The content folder is not packed after the data folder failed; an
+// archive folder that is not usable is refused.
+BackupReport backUpUserFolders(const QString &programDir, const QString &archiveFolder,
+                               const ArchiveProgress &progress = {});
+
+struct RestoreRequest {
+    QString programDir;
+    QString archiveFolder;
+    QString loginPassword;
+    // Asked once when restored login-keyed files do not open with the login
+    // password: the password the backup was made with, nothing when cancelled.
+    std::function<std::optional<QString>()> askBackupPassword;
+    ArchiveProgress progress;
+};
+
+// Restores both archives all or nothing. Both are verified whole (format,
+// names: "backup" only below "data/", "backup1" only below "data1/", see
+// ArchiveReader), their names checked against the program directory, then
+// every file is written into the program directory's stage
+// (StagedReplacement). Before the commit every staged record file directly
+// in either folder must open: the login-keyed ones with the login password
+// or else, re-keyed to it, with the backup's password; the content files
+// with the content password; the others with none. Returns an empty text
+// when every file was replaced, otherwise the message naming what failed;
+// nothing was changed then, except after the commit, when a file that could
+// not be moved in yet is left for finishInterruptedRestore(). Files of the
+// folders not in the archives stay.
+QString restoreUserFolders(const RestoreRequest &request);
+
+// Finishes or undoes a restore that was interrupted and removes the scratch
+// files of a backup or restore cut short (in both folders and beside the
+// archives); run at start-up before any user file is opened. False when an
+// interrupted restore could not be finished.
+bool finishInterruptedRestore(const QString &programDir);
 
 // The message for a failed archive run.
 QString archiveFailureText(const ArchiveResult &result);

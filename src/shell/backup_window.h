@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <functional>
 
+class QLabel;
 class QProgressBar;
 class QPushButton;
 
@@ -12,11 +13,14 @@ namespace qm {
 struct AppContext;
 
 // The window "数据备份和恢复": "备 份" packs the data and content folders,
-// "恢 复" puts them back (backUpUserFolders, restoreUserFolders), with the
-// progress shown in a bar and the result in a message box: "备份成功",
-// "恢复成功" or what failed. Its creation closes every record file. While
-// one runs, window events keep flowing but both buttons and closing the
-// window are refused. Destroys itself when closed.
+// "恢 复" puts them back (backUpUserFolders, restoreUserFolders) after the
+// user confirms, asking for the backup's password in the window
+// "备份时的密码" when its files are keyed with another one, with the progress shown in a bar and the result in a
+// message box: "备份成功" (naming the links and special files left out),
+// "恢复成功" or what failed. "选择位置…" picks the archives' folder, which
+// is remembered and shown below the bar. Its creation closes every record
+// file. While one runs, window events keep flowing but the buttons and
+// closing the window are refused. Destroys itself when closed.
 class BackupWindow : public QDialog {
     Q_OBJECT
 public:
@@ -29,15 +33,20 @@ protected:
 private:
     void backUp();
     void restore();
+    void chooseFolder();
+    void showFolder();
     // Runs work with the buttons refused and the bar shown, then shows the
-    // failure text it returns, or success when that is empty.
-    void runWithProgress(const std::function<QString()> &work, const QString &success);
+    // text it returns.
+    void runWithProgress(const std::function<QString()> &work);
     void showProgress(qint64 done, qint64 total);
+    void setButtonsEnabled(bool enabled);
 
     AppContext &context_;
     QPushButton *backUpButton_;
     QPushButton *restoreButton_;
     QProgressBar *progress_;
+    QLabel *folderLabel_;
+    QPushButton *folderButton_;
     bool running_ = false;
     QElapsedTimer sinceEvents_;  // since window events last ran
 };

@@ -13,24 +13,19 @@ const QString kCategoryView = QStringLiteral("friend0");
 
 QString diskName(const QString &path) { return path + QStringLiteral(".edb"); }
 
-// Copies the file at path to staged and re-keys the copy; true when the copy
-// then opens with newPassword.
-bool stageRekeyedCopy(const QString &path, const QString &staged, const QString &oldPassword,
-                      const QString &newPassword)
-{
-    if (!QFile::copy(diskName(path), diskName(staged)))
-        return false;
-    {
-        RecordDatabase copy;
-        if (!copy.open(staged, oldPassword))
-            return false;
-        copy.makeCurrent(staged);
-        copy.setPassword(newPassword);
-    }
-    return RecordDatabase().open(staged, newPassword);
-}
-
 }  // namespace
+
+bool rekeyRecordFile(const QString &path, const QString &oldPassword, const QString &newPassword)
+{
+    {
+        RecordDatabase file;
+        if (!file.open(path, oldPassword))
+            return false;
+        file.makeCurrent(path);
+        file.setPassword(newPassword);
+    }
+    return RecordDatabase().open(path, newPassword);
+}
 
 const QStringList &loginKeyedFiles()
 {
@@ -68,7 +63,7 @@ PasswordChangeResult changeDataPassword(RecordDatabase &database, const QString 
         }
         bool written;
         if (opened)
-            written = stageRekeyedCopy(path, copy, oldPassword, newPassword);
+            written = QFile::copy(diskName(path), diskName(copy)) && rekeyRecordFile(copy, oldPassword, newPassword);
         else if (name == kCategoryView)
             written = RecordDatabase::create(copy, newPassword, contactFields);
         else {

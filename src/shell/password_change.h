@@ -12,6 +12,10 @@ class RecordDatabase;
 // carry-over file, the diary, the two account files, then the category view.
 const QStringList &loginKeyedFiles();
 
+// Re-keys the record file at path (without ".edb") from oldPassword to
+// newPassword in place; true when it then opens with newPassword.
+bool rekeyRecordFile(const QString &path, const QString &oldPassword, const QString &newPassword);
+
 struct PasswordChangeResult {
     enum Outcome {
         Changed,        // every file now opens with the new password only

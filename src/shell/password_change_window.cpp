@@ -33,31 +33,44 @@ PasswordChangeWindow::PasswordChangeWindow(AppContext &context, QWidget *parent)
       context_(context),
       oldPassword_(new QLineEdit(this)),
       newPassword_(new QLineEdit(this)),
+      confirmation_(new QLineEdit(this)),
       changeButton_(new QPushButton(QStringLiteral("确定修改"), this))
 {
     setObjectName(QStringLiteral("请记住修改的密码"));
     setWindowTitle(QStringLiteral("请记住修改的密码"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setFixedSize(259, 163);
+    setFixedSize(259, 215);
     auto *oldLabel = new QLabel(QStringLiteral("请输入旧密码："), this);
     oldLabel->setGeometry(16, 10, 227, 18);
     oldPassword_->setObjectName(QStringLiteral("编辑框1"));
     oldPassword_->setGeometry(16, 30, 227, 22);
-    // Both passwords are masked: a password is never shown on the screen.
+    // Every password is masked: a password is never shown on the screen.
     oldPassword_->setEchoMode(QLineEdit::Password);
     auto *newLabel = new QLabel(QStringLiteral("输入新密码："), this);
     newLabel->setGeometry(16, 62, 227, 18);
     newPassword_->setObjectName(QStringLiteral("密码编辑框"));
     newPassword_->setGeometry(16, 82, 227, 22);
     newPassword_->setEchoMode(QLineEdit::Password);
+    // A typo in a password typed once would lock the user out of every file.
+    auto *confirmationLabel = new QLabel(QStringLiteral("确认新密码："), this);
+    confirmationLabel->setGeometry(16, 114, 227, 18);
+    confirmation_->setObjectName(QStringLiteral("确认密码编辑框"));
+    confirmation_->setGeometry(16, 134, 227, 22);
+    confirmation_->setEchoMode(QLineEdit::Password);
     changeButton_->setObjectName(QStringLiteral("置数据库密码按钮"));
-    changeButton_->setGeometry(80, 120, 99, 28);
+    changeButton_->setGeometry(80, 172, 99, 28);
     connect(changeButton_, &QPushButton::clicked, this, &PasswordChangeWindow::changePassword);
 }
 
 void PasswordChangeWindow::changePassword()
 {
+    if (newPassword_->text() != confirmation_->text()) {
+        context_.services.messages->show(this, MessageRequest::notice(QStringLiteral("两次输入的新密码不一致")));
+        confirmation_->clear();
+        confirmation_->setFocus();
+        return;
+    }
     changeButton_->setEnabled(false);
     const PasswordChangeResult result = changeDataPassword(
         context_.database, context_.programDir + QStringLiteral("/data"), oldPassword_->text(), newPassword_->text());

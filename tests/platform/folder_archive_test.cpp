@@ -1,5 +1,6 @@
 #include "platform/files/folder_archive.h"
 #include "support/file_contents.h"
+#include "support/hand_made_archive.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -8,13 +9,13 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
-#include <zlib.h>
-#include <zstd.h>
+#include <sys/stat.h>
 
 using qm::ArchiveReader;
 using qm::ArchiveResult;
+using qm::test::FileSizeLimit;
+using qm::test::handMadeArchive;
 using qm::test::readFile;
 using qm::test::writeFile;
 
@@ -38,34 +39,6 @@ QByteArray randomBytes(int size)
     QRandomGenerator generator(7);
     generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
     return bytes;
-}
-
-// An archive written straight from the documented format, for names and
-// versions our writer never makes.
-QByteArray entry(const QByteArray &bytes)
-{
-    QByteArray frame(qsizetype(ZSTD_compressBound(size_t(bytes.size()))), Qt::Uninitialized);
-    frame.resize(qsizetype(ZSTD_compress(frame.data(), size_t(frame.size()), bytes.constData(), size_t(bytes.size()), 1)));
-    QByteArray header(20, Qt::Uninitialized);
-    qToLittleEndian(quint64(bytes.size()), header.data());
-    qToLittleEndian(quint64(frame.size()), header.data() + 8);
-    qToLittleEndian(quint32(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size()))),
-                    header.data() + 16);
-    return header + frame;
-}
-
-QByteArray handMadeArchive(const QList<QPair<QByteArray, QByteArray>> &files, quint32 version = 1)
-{
-    QByteArray archive("\x89QMA\r\n\x1a\n", 8);
-    QByteArray numbers(12, Qt::Uninitialized);
-    qToLittleEndian(version, numbers.data());
-    qToLittleEndian(quint64(files.size()), numbers.data() + 4);
-    archive += numbers;
-    for (const auto &file : files)
-        archive += entry(file.first);
-    for (const auto &file : files)
-        archive += entry(file.second);
-    return archive;
 }
 
 }  // namespace
@@ -92,10 +65,11 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(path("source/data/empty")));
         QVERIFY(qm::packFolder(path("source/data"), path("archive")).ok());
 
-        ArchiveReader reader(path("archive"), path("destination"));
+        ArchiveReader reader(path("archive"), "data");
         QVERIFY(reader.verify().ok());
         QCOMPARE(reader.names(), (QStringList{"data/.hidden", "data/riji.edb", "data/a/y/联系人.bin", "data/b/x.txt"}));
-        QVERIFY(reader.extract().ok());
+        QVERIFY(reader.checkPlacement(path("destination")).ok());
+        QVERIFY(reader.extract(path("destination")).ok());
         QMap<QString, QByteArray> expected = tree(path("source"));
         expected.remove("data/.git/config");
         expected.insert("data/kept.txt", "already there");
@@ -107,9 +81,28 @@ private Q_SLOTS:
     void missingFolderGivesAnEmptyArchive()
     {
         QVERIFY(qm::packFolder(path("nothing/data1"), path("archive")).ok());
-        ArchiveReader reader(path("archive"), path("destination"));
+        ArchiveReader reader(path("archive"), "data1");
         QVERIFY(reader.verify().ok());
         QVERIFY(reader.names().isEmpty());
+    }
+
+    // Links and special files are neither followed nor packed, but named:
+    // a link to a file outside, a link loop, a dangling link, a pipe.
+    void packsRegularFilesOnly()
+    {
+        QVERIFY(writeFile(path("outside/secret.txt"), "outside the folder"));
+        QVERIFY(writeFile(path("source/data/a.txt"), "a"));
+        QVERIFY(writeFile(path("source/data/sub/b.txt"), "b"));
+        QVERIFY(QFile::link(path("outside/secret.txt"), path("source/data/secret.txt")));
+        QVERIFY(QFile::link(path("source/data"), path("source/data/sub/loop")));
+        QVERIFY(QFile::link(path("nowhere"), path("source/data/dangling")));
+        QCOMPARE(::mkfifo(QFile::encodeName(path("source/data/pipe")).constData(), 0600), 0);
+        const ArchiveResult packed = qm::packFolder(path("source/data"), path("archive"));
+        QVERIFY(packed.ok());
+        QCOMPARE(packed.skipped, (QStringList{"data/dangling", "data/pipe", "data/secret.txt", "data/sub/loop"}));
+        ArchiveReader reader(path("archive"), "data");
+        QVERIFY(reader.verify().ok());
+        QCOMPARE(reader.names(), (QStringList{"data/a.txt", "data/sub/b.txt"}));
     }
 
     // Whatever is wrong with an archive, verify() refuses it and nothing
@@ -146,6 +139,14 @@ private Q_SLOTS:
         QTest::newRow("drive") << unsafe("C:\\x") << int(ArchiveResult::UnsafeName) << "C:\\x";
         QTest::newRow("empty name") << unsafe("") << int(ArchiveResult::UnsafeName) << "";
         QTest::newRow("invalid text") << unsafe("data/\xff.txt") << int(ArchiveResult::UnsafeName) << "data/\uFFFD.txt";
+        QTest::newRow("another folder") << unsafe("data1/x") << int(ArchiveResult::UnsafeName) << "data1/x";
+        QTest::newRow("the folder itself") << unsafe("data") << int(ArchiveResult::UnsafeName) << "data";
+        QTest::newRow("the program") << unsafe("quillmere") << int(ArchiveResult::UnsafeName) << "quillmere";
+        QTest::newRow("an archive") << unsafe("backup1") << int(ArchiveResult::UnsafeName) << "backup1";
+        QTest::newRow("a dot folder") << unsafe("data/.staged/commit") << int(ArchiveResult::UnsafeName) << "data/.staged/commit";
+        QTest::newRow("the stage") << unsafe("data/.staged") << int(ArchiveResult::UnsafeName) << "data/.staged";
+        QTest::newRow("a name twice") << unsafe("data/ok.txt") << int(ArchiveResult::UnsafeName) << "data/ok.txt";
+        QTest::newRow("below a file") << unsafe("data/ok.txt/x") << int(ArchiveResult::UnsafeName) << "data/ok.txt/x";
     }
 
     void refusesBadArchivesWritingNothing()
@@ -155,54 +156,59 @@ private Q_SLOTS:
         QFETCH(QString, named);
         QVERIFY(writeFile(path("archive"), archive));
         const QMap<QString, QByteArray> before = tree(path("destination"));
-        ArchiveReader reader(path("archive"), path("destination"));
+        ArchiveReader reader(path("archive"), "data");
         const ArchiveResult result = reader.verify();
         QCOMPARE(int(result.outcome), outcome);
         QCOMPARE(result.path, outcome == ArchiveResult::UnsafeName ? named : path("archive"));
-        QVERIFY(!reader.extract().ok());
+        QVERIFY(!reader.extract(path("destination")).ok());
         QCOMPARE(tree(path("destination")), before);
     }
 
     void refusesAMissingArchive()
     {
-        ArchiveReader reader(path("archive"), path("destination"));
+        ArchiveReader reader(path("archive"), "data");
         const ArchiveResult result = reader.verify();
         QCOMPARE(result.outcome, ArchiveResult::Missing);
         QCOMPARE(result.path, path("archive"));
     }
 
-    // A link inside the destination cannot carry a file outside it.
-    void refusesANameThroughALinkLeadingOut()
+    // Names the destination cannot take as they are: a link that could
+    // lead out, a folder in a file's place, a file in a folder's place.
+    void refusesNamesTheDestinationCannotTake_data()
     {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("through a link leading out") << QByteArray("data/linked/x.txt");
+        QTest::newRow("over a folder") << QByteArray("data/sub");
+        QTest::newRow("below a file") << QByteArray("data/kept.txt/x");
+    }
+
+    void refusesNamesTheDestinationCannotTake()
+    {
+        QFETCH(QByteArray, name);
         QVERIFY(QDir().mkpath(path("outside")));
-        QVERIFY(QFile::link(path("outside"), path("destination/linked")));
-        QVERIFY(writeFile(path("archive"), handMadeArchive({{"linked/x.txt", "x"}})));
-        ArchiveReader reader(path("archive"), path("destination"));
-        QCOMPARE(reader.verify().outcome, ArchiveResult::UnsafeName);
-        QVERIFY(QDir(path("outside")).isEmpty());
-    }
-
-    void readOnlyFilesAreReplaced()
-    {
-        const QString target = path("destination/data/kept.txt");
-        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
-        QVERIFY(writeFile(path("archive"), handMadeArchive({{"data/kept.txt", "restored"}})));
-        ArchiveReader reader(path("archive"), path("destination"));
+        QVERIFY(QFile::link(path("outside"), path("destination/data/linked")));
+        QVERIFY(QDir().mkpath(path("destination/data/sub/inside")));
+        QVERIFY(writeFile(path("archive"), handMadeArchive({{"data/ok.txt", "ok"}, {name, "x"}})));
+        ArchiveReader reader(path("archive"), "data");
         QVERIFY(reader.verify().ok());
-        QVERIFY(reader.extract().ok());
-        QCOMPARE(readFile(target), QByteArray("restored"));
+        const ArchiveResult result = reader.checkPlacement(path("destination"));
+        QCOMPARE(result.outcome, ArchiveResult::Misplaced);
+        QCOMPARE(result.path, QString::fromUtf8(name));
     }
 
-    // A pack that fails midway (here: a file that cannot be read) leaves the
-    // previous archive whole and no scratch file behind.
+    // A pack that fails midway (here: the disk fills up) leaves the previous
+    // archive whole and no scratch file behind.
     void failedPackKeepsThePreviousArchive()
     {
         QVERIFY(writeFile(path("archive"), "the previous archive"));
         QVERIFY(writeFile(path("source/data/a.txt"), randomBytes(1 << 20)));
-        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path("source/data/unreadable")));
-        const ArchiveResult result = qm::packFolder(path("source/data"), path("archive"));
-        QCOMPARE(result.outcome, ArchiveResult::CannotRead);
-        QCOMPARE(result.path, path("source/data/unreadable"));
+        ArchiveResult result;
+        {
+            const FileSizeLimit full(256 << 10);
+            result = qm::packFolder(path("source/data"), path("archive"));
+        }
+        QCOMPARE(result.outcome, ArchiveResult::CannotWrite);
+        QCOMPARE(result.path, path("archive"));
         QCOMPARE(readFile(path("archive")), QByteArray("the previous archive"));
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"archive"});
     }

@@ -13,7 +13,7 @@ using qm::test::writeFile;
 
 namespace {
 
-const QStringList kNames = {QStringLiteral("a.edb"), QStringLiteral("b.edb"), QStringLiteral("联系人.edb")};
+const QStringList kNames = {QStringLiteral("a.edb"), QStringLiteral("b.edb"), QStringLiteral("sub/联系人.edb")};
 
 }  // namespace
 
@@ -29,13 +29,18 @@ private Q_SLOTS:
             QVERIFY(writeFile(path(name), "old " + name.toUtf8()));
     }
 
+    // Also into a folder that the commit makes, and dropping the rollback
+    // journal of a replaced file.
     void commitReplacesEveryFileAndRemovesTheStage()
     {
+        QVERIFY(QDir(path(QStringLiteral("sub"))).removeRecursively());
+        QVERIFY(writeFile(path(QStringLiteral("a.edb-journal")), "hot journal of the old a.edb"));
         StagedReplacement stage(dir->path());
         QVERIFY(stage.begin());
         stageNewContents(stage);
         QVERIFY(stage.commit(kNames));
         QCOMPARE(contents(), expected("new "));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("a.edb-journal"))));
         QVERIFY(stageIsGone());
     }
 

@@ -1,3 +1,4 @@
+#include "shell/password_change.h"
 #include "support/contact_window.h"
 #include "support/controls.h"
 #include "support/file_contents.h"
@@ -6,10 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -26,7 +31,7 @@ private Q_SLOTS:
         QVERIFY(app->isOpen());
         QVERIFY(writeFile(programPath("data/sub/notes.txt"), "notes"));
         QVERIFY(writeFile(programPath("data/.cache/skipped.txt"), "not backed up"));
-        QVERIFY(writeFile(programPath("data1/xsi.edb"), "strokes"));
+        QVERIFY(writeFile(programPath("data1/notes.txt"), "strokes"));
         QVERIFY(QDir().mkpath(programPath("data/empty")));
     }
 
@@ -37,9 +42,10 @@ private Q_SLOTS:
         QVERIFY(!app->context.database.currentPath().isEmpty());
         QWidget *window = openWindow();
         QCOMPARE(window->windowTitle(), QStringLiteral("数据备份和恢复"));
-        QCOMPARE(window->size(), QSize(193, 119));
+        QCOMPARE(window->size(), QSize(193, 160));
         QCOMPARE(control<QPushButton>(window, "按钮1")->text(), QStringLiteral("备 份"));
         QCOMPARE(control<QPushButton>(window, "按钮2")->text(), QStringLiteral("恢 复"));
+        QCOMPARE(control<QLabel>(window, "备份位置")->toolTip(), QDir::toNativeSeparators(app->context.programDir));
         QVERIFY(app->context.database.currentPath().isEmpty());
         window->close();
     }
@@ -55,7 +61,7 @@ private Q_SLOTS:
 
         // Changes after the backup: some undone by the restore, some not.
         QVERIFY(writeFile(programPath("data/sub/notes.txt"), "changed"));
-        QVERIFY(QFile::remove(programPath("data1/xsi.edb")));
+        QVERIFY(QFile::remove(programPath("data1/notes.txt")));
         QVERIFY(writeFile(programPath("data/later.txt"), "added later"));
         QVERIFY(writeFile(programPath("data/.cache/skipped.txt"), "changed, not restored"));
         QVERIFY(QDir(programPath("data/empty")).removeRecursively());
@@ -63,10 +69,10 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(programPath("data/riji.edb"), QFileDevice::ReadOwner));
         QCOMPARE(diaryCount(), 3);
 
-        press(window, "按钮2");
+        pressRestore(window);
         QCOMPARE(app->fixture->messages.texts().last(), QStringLiteral("恢复成功"));
         QCOMPARE(readFile(programPath("data/sub/notes.txt")), QByteArray("notes"));
-        QCOMPARE(readFile(programPath("data1/xsi.edb")), QByteArray("strokes"));
+        QCOMPARE(readFile(programPath("data1/notes.txt")), QByteArray("strokes"));
         QCOMPARE(readFile(programPath("data/later.txt")), QByteArray("added later"));
         QCOMPARE(readFile(programPath("data/.cache/skipped.txt")), QByteArray("changed, not restored"));
         QVERIFY(!QFileInfo::exists(programPath("data/empty")));
@@ -80,15 +86,15 @@ private Q_SLOTS:
         QWidget *window = openWindow();
         press(window, "按钮1");
         QVERIFY(writeFile(programPath("data/sub/notes.txt"), "second"));
-        QVERIFY(writeFile(programPath("data1/xsi.edb"), "second strokes"));
+        QVERIFY(writeFile(programPath("data1/notes.txt"), "second strokes"));
         press(window, "按钮1");
         QVERIFY(writeFile(programPath("data/sub/notes.txt"), "third"));
-        QVERIFY(writeFile(programPath("data1/xsi.edb"), "third strokes"));
-        press(window, "按钮2");
+        QVERIFY(writeFile(programPath("data1/notes.txt"), "third strokes"));
+        pressRestore(window);
         QCOMPARE(app->fixture->messages.texts(),
-                 (QStringList{QStringLiteral("备份成功"), QStringLiteral("备份成功"), QStringLiteral("恢复成功")}));
+                 (QStringList{QStringLiteral("备份成功"), QStringLiteral("备份成功"), restoreQuestion(), QStringLiteral("恢复成功")}));
         QCOMPARE(readFile(programPath("data/sub/notes.txt")), QByteArray("second"));
-        QCOMPARE(readFile(programPath("data1/xsi.edb")), QByteArray("second strokes"));
+        QCOMPARE(readFile(programPath("data1/notes.txt")), QByteArray("second strokes"));
         QCOMPARE(scratchFiles(), QStringList());
     }
 
@@ -122,13 +128,91 @@ private Q_SLOTS:
             bytes[bytes.size() - 4] = char(bytes[bytes.size() - 4] ^ 0x01);
         QVERIFY(writeFile(programPath(archive), bytes));
         QVERIFY(writeFile(programPath("data/sub/notes.txt"), "changed"));
-        QVERIFY(writeFile(programPath("data1/xsi.edb"), "changed"));
+        QVERIFY(writeFile(programPath("data1/notes.txt"), "changed"));
 
-        press(window, "按钮2");
+        pressRestore(window);
         QCOMPARE(app->fixture->messages.texts().last(),
                  QStringLiteral("备份文件%1已损坏，无法恢复。").arg(QDir::toNativeSeparators(programPath(archive))));
         QCOMPARE(readFile(programPath("data/sub/notes.txt")), QByteArray("changed"));
-        QCOMPARE(readFile(programPath("data1/xsi.edb")), QByteArray("changed"));
+        QCOMPARE(readFile(programPath("data1/notes.txt")), QByteArray("changed"));
+    }
+
+    // The question comes first, with the time of the backup; "否" (the
+    // default) changes nothing.
+    void restoreAsksFirst()
+    {
+        QWidget *window = openWindow();
+        press(window, "按钮1");
+        QVERIFY(writeFile(programPath("data/sub/notes.txt"), "changed"));
+        press(window, "按钮2");
+        const MessageRequest asked = app->fixture->messages.requests.last();
+        QCOMPARE(asked.text, restoreQuestion());
+        QVERIFY(asked.buttons == MessageButtons::YesNo);
+        QCOMPARE(app->fixture->messages.texts().size(), 2);
+        QCOMPARE(readFile(programPath("data/sub/notes.txt")), QByteArray("changed"));
+    }
+
+    // The archives go to the folder chosen, which is remembered; a folder
+    // inside the data folder is refused.
+    void archivesLiveInTheFolderChosen()
+    {
+        QTemporaryDir elsewhere;
+        QWidget *window = openWindow();
+        app->fixture->files.answers.enqueue(programPath("data/sub/backup"));
+        press(window, "位置按钮");
+        QCOMPARE(app->fixture->messages.texts().last(), QStringLiteral("备份文件不能放在数据文件夹或内容文件夹中。"));
+        app->fixture->files.answers.enqueue(elsewhere.path() + QStringLiteral("/backup"));
+        press(window, "位置按钮");
+        QCOMPARE(control<QLabel>(window, "备份位置")->toolTip(), QDir::toNativeSeparators(elsewhere.path()));
+        press(window, "按钮1");
+        QVERIFY(QFileInfo(elsewhere.path() + QStringLiteral("/backup")).isFile());
+        QVERIFY(QFileInfo(elsewhere.path() + QStringLiteral("/backup1")).isFile());
+        QVERIFY(!QFileInfo::exists(programPath("backup")));
+        window->close();
+
+        QVERIFY(writeFile(programPath("data/sub/notes.txt"), "changed"));
+        window = openWindow();
+        QCOMPARE(control<QLabel>(window, "备份位置")->toolTip(), QDir::toNativeSeparators(elsewhere.path()));
+        app->fixture->messages.script(MessageAnswer::Yes);
+        press(window, "按钮2");
+        QCOMPARE(app->fixture->messages.texts().last(), QStringLiteral("恢复成功"));
+        QCOMPARE(readFile(programPath("data/sub/notes.txt")), QByteArray("notes"));
+        QCOMPARE(app->fixture->files.requests.last(),
+                 QStringLiteral("save|选择备份文件的位置|%1/backup|备份文件 (backup)").arg(app->context.programDir));
+    }
+
+    // A backup made under another password asks for it and re-keys the
+    // restored files to the current one.
+    void backupUnderAnotherPasswordAsksForIt()
+    {
+        QWidget *window = openWindow();
+        addDiaryEntries(1);
+        press(window, "按钮1");
+        window->close();
+        QCOMPARE(changeDataPassword(app->context.database, programPath("data"), QString(), QStringLiteral("新")).outcome,
+                 PasswordChangeResult::Changed);
+        app->context.loginPassword = QStringLiteral("新");
+
+        window = openWindow();
+        answerBackupPassword(QString());
+        pressRestore(window);
+        QCOMPARE(app->fixture->messages.texts().last(), QStringLiteral("恢复成功"));
+        RecordDatabase &database = app->context.database;
+        const QString diary = app->context.dataPath(QStringLiteral("riji"));
+        QVERIFY(database.open(diary, QStringLiteral("新")));
+        database.makeCurrent(diary);
+        QCOMPARE(database.recordCount(), 1);
+        database.closeAll();
+    }
+
+    // Links and special files are not backed up, and the box names them.
+    void backupNamesTheLinksLeftOut()
+    {
+        QVERIFY(QFile::link(programPath("data/sub/notes.txt"), programPath("data/notes-link")));
+        press(openWindow(), "按钮1");
+        QCOMPARE(app->fixture->messages.texts(),
+                 QStringList{QStringLiteral("备份成功\n以下链接或特殊文件不是普通文件，没有备份：\n%1")
+                                 .arg(QDir::toNativeSeparators(QStringLiteral("data/notes-link")))});
     }
 
     void failedBackupSaysWhy()
@@ -182,6 +266,38 @@ private:
     static void press(QWidget *window, const char *button)
     {
         QTest::mouseClick(control<QPushButton>(window, button), Qt::LeftButton);
+    }
+
+    // Types password into the window "备份时的密码" once it opens and presses OK.
+    static void answerBackupPassword(const QString &password)
+    {
+        auto *poll = new QTimer;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, password] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QStringLiteral("备份时的密码"))
+                return;
+            poll->stop();
+            poll->deleteLater();
+            auto *edit = control<QLineEdit>(modal, "备份密码编辑框");
+            QCOMPARE(edit->echoMode(), QLineEdit::Password);
+            ContactWindow::typeText(edit, password);
+            modal->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        poll->start();
+    }
+
+    // Presses "恢 复" and answers "是" to its question.
+    void pressRestore(QWidget *window)
+    {
+        app->fixture->messages.script(MessageAnswer::Yes);
+        press(window, "按钮2");
+    }
+
+    QString restoreQuestion() const
+    {
+        return QStringLiteral("恢复将用备份替换现有的全部数据，确定吗？\n备份时间：%1")
+            .arg(QFileInfo(programPath("backup")).lastModified().toString(QStringLiteral("yyyy年M月d日 HH:mm:ss")));
     }
 
     void addDiaryEntries(int count)

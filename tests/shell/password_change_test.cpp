@@ -153,6 +153,25 @@ private Q_SLOTS:
         QVERIFY(stageIsGone(dataFolder()));
     }
 
+    // A mistyped confirmation changes nothing and leaves the window open
+    // for another try, which then goes through.
+    void differingNewPasswordsAreRefused()
+    {
+        QWidget *window = openWindow();
+        typePasswords(window, QString(), QStringLiteral("新密码"), QStringLiteral("新秘码"));
+        QCOMPARE(app->fixture->messages.texts(), QStringList{QStringLiteral("两次输入的新密码不一致")});
+        QCOMPARE(app->fixture->exit.quitCount, 0);
+        QCOMPARE(QApplication::activeModalWidget(), window);
+        QVERIFY(control<QLineEdit>(window, "确认密码编辑框")->text().isEmpty());
+        QCOMPARE(snapshot(dataFolder(), QString()), before);
+        QVERIFY(stageIsGone(dataFolder()));
+
+        ContactWindow::typeText(control<QLineEdit>(window, "确认密码编辑框"), QStringLiteral("新密码"));
+        QTest::mouseClick(control<QPushButton>(window, "置数据库密码按钮"), Qt::LeftButton);
+        QCOMPARE(app->fixture->messages.texts().last(), QStringLiteral("修改密码成功"));
+        QCOMPARE(snapshot(dataFolder(), QStringLiteral("新密码")), before);
+    }
+
     void aFileNotOpeningWithTheOldPasswordStopsTheChange_data()
     {
         QTest::addColumn<QString>("file");
@@ -267,21 +286,33 @@ private:
         before = snapshot(dataFolder(), password);
     }
 
-    // Opens the window from the side menu, types both passwords and presses "确定修改".
-    void changeThroughWindow(const QString &oldPassword, const QString &newPassword)
+    QWidget *openWindow()
     {
         app->clickMenuItem(6, 4);
         QWidget *window = QApplication::activeModalWidget();
-        QVERIFY(window);
-        QCOMPARE(window->windowTitle(), QStringLiteral("请记住修改的密码"));
-        QCOMPARE(window->size(), QSize(259, 163));
-        auto *oldEdit = control<QLineEdit>(window, "编辑框1");
-        auto *newEdit = control<QLineEdit>(window, "密码编辑框");
-        QCOMPARE(oldEdit->echoMode(), QLineEdit::Password);
-        QCOMPARE(newEdit->echoMode(), QLineEdit::Password);
-        ContactWindow::typeText(oldEdit, oldPassword);
-        ContactWindow::typeText(newEdit, newPassword);
+        if (!window || window->windowTitle() != QStringLiteral("请记住修改的密码"))
+            qFatal("the password change window did not open");
+        return window;
+    }
+
+    // Types the old password, the new one and its confirmation, all in
+    // masked boxes, and presses "确定修改".
+    static void typePasswords(QWidget *window, const QString &oldPassword, const QString &newPassword,
+                              const QString &confirmation)
+    {
+        QCOMPARE(window->size(), QSize(259, 215));
+        for (const char *name : {"编辑框1", "密码编辑框", "确认密码编辑框"})
+            QCOMPARE(control<QLineEdit>(window, name)->echoMode(), QLineEdit::Password);
+        ContactWindow::typeText(control<QLineEdit>(window, "编辑框1"), oldPassword);
+        ContactWindow::typeText(control<QLineEdit>(window, "密码编辑框"), newPassword);
+        ContactWindow::typeText(control<QLineEdit>(window, "确认密码编辑框"), confirmation);
         QTest::mouseClick(control<QPushButton>(window, "置数据库密码按钮"), Qt::LeftButton);
+    }
+
+    // Changes the password through the window, which then closes.
+    void changeThroughWindow(const QString &oldPassword, const QString &newPassword)
+    {
+        typePasswords(openWindow(), oldPassword, newPassword, newPassword);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!QApplication::activeModalWidget());
     }

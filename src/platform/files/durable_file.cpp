@@ -1,7 +1,9 @@
 #include "platform/files/durable_file.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -36,6 +38,19 @@ bool syncFolder(const QString &path) { return syncPath(path, O_RDONLY | O_DIRECT
 bool renameOver(const QString &from, const QString &to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+void removeScratchFiles(const QString &folder, bool below, const QString &of)
+{
+    static const QRegularExpression scratchName(QStringLiteral("^(.+)\\.[0-9a-f]{8}\\.part$"));
+    QDirIterator found(folder, {QStringLiteral("*.part")}, QDir::Files | QDir::Hidden,
+                       below ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+    while (found.hasNext()) {
+        const QFileInfo file = found.nextFileInfo();
+        const QRegularExpressionMatch match = scratchName.match(file.fileName());
+        if (match.hasMatch() && (of.isEmpty() || match.captured(1) == of) && !file.isSymLink())
+            QFile::remove(file.filePath());
+    }
 }
 
 ReplacementFile::ReplacementFile(const QString &target) : target_(target) {}

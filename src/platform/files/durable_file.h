@@ -20,6 +20,12 @@ bool syncFolder(const QString &path);
 // False when the rename fails; nothing changed then.
 bool renameOver(const QString &from, const QString &to);
 
+// Removes the scratch files that ReplacementFile runs cut short by a kill
+// left beside their targets: in folder, and in its sub-folders too when
+// `below` (symbolic links not followed); only those of the target named
+// `of` when that is given.
+void removeScratchFiles(const QString &folder, bool below, const QString &of = {});
+
 // A file written beside its final name under a scratch name and renamed over
 // it only when complete, so that the final name always holds either the
 // previous file or the whole new one. Dropped without commit(), the scratch

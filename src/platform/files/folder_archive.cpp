@@ -5,11 +5,16 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 #include <zstd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace qm {
@@ -48,23 +53,44 @@ quint32 crcOf(quint32 crc, const char *data, qint64 size)
     return quint32(crc32(crc, reinterpret_cast<const Bytef *>(data), uInt(size)));
 }
 
-// The files below a folder in archive order, with their total size.
+// The regular files below a folder in archive order, with their total
+// size, and the links and special files met on the way.
 struct Collection {
     QStringList paths;
+    QStringList skipped;
     qint64 bytes = 0;
 };
 
 void collect(const QString &folder, Collection *found)
 {
-    const QDir dir(folder);
-    for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        found->paths.append(file.filePath());
-        found->bytes += file.size();
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QFileInfoList subFolders;
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink() || (!entry.isFile() && !entry.isDir()))
+            found->skipped.append(entry.filePath());
+        else if (entry.isFile()) {
+            found->paths.append(entry.filePath());
+            found->bytes += entry.size();
+        } else if (!entry.fileName().startsWith(QLatin1Char('.')))
+            subFolders.append(entry);
     }
-    for (const QFileInfo &sub : dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (!sub.fileName().startsWith(QLatin1Char('.')))
-            collect(sub.filePath(), found);
+    for (const QFileInfo &sub : std::as_const(subFolders))
+        collect(sub.filePath(), found);
+}
+
+// Opens a regular file for reading without following a link that took its
+// place since it was listed.
+bool openRegularFile(QFile *file, const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
     }
+    return file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
 }
 
 // Compresses entries into an archive being written, one zstd frame each.
@@ -118,7 +144,13 @@ private:
     std::vector<char> output_;
 };
 
-ArchiveResult failure(ArchiveResult::Outcome outcome, const QString &path) { return {outcome, path}; }
+ArchiveResult failure(ArchiveResult::Outcome outcome, const QString &path)
+{
+    ArchiveResult result;
+    result.outcome = outcome;
+    result.path = path;
+    return result;
+}
 
 // A name is safe when it is relative, has no empty, "." or ".." part (with
 // "\" taken as a separator too), no drive and no NUL.
@@ -144,6 +176,9 @@ ArchiveResult packFolder(const QString &folder, const QString &archive, const Ar
     Collection files;
     if (QFileInfo(root).isDir())
         collect(root, &files);
+    QStringList skipped;
+    for (const QString &path : std::as_const(files.skipped))
+        skipped.append(parent.relativeFilePath(path));
 
     const QString archiveFolder = QFileInfo(archive).absolutePath();
     if (!QDir().mkpath(archiveFolder))
@@ -176,8 +211,8 @@ ArchiveResult packFolder(const QString &folder, const QString &archive, const Ar
     }
     qint64 done = 0;
     for (const QString &path : files.paths) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (!openRegularFile(&file, path))
             return failure(ArchiveResult::CannotRead, path);
         const auto readFile = [&](char *buffer, qint64 max) -> qint64 {
             const qint64 count = file.read(buffer, max);
@@ -194,7 +229,7 @@ ArchiveResult packFolder(const QString &folder, const QString &archive, const Ar
     }
     if (!out.commit())
         return failure(ArchiveResult::CannotWrite, archive);
-    return {};
+    return {ArchiveResult::Done, {}, skipped};
 }
 
 struct ArchiveReader::Entry : EntryHeader {};
@@ -211,8 +246,8 @@ struct ArchiveReader::Decoder {
     std::vector<char> output;
 };
 
-ArchiveReader::ArchiveReader(const QString &archive, const QString &destination)
-    : archivePath_(archive), destination_(QDir::cleanPath(destination)), archive_(archive),
+ArchiveReader::ArchiveReader(const QString &archive, const QString &folder)
+    : archivePath_(archive), folder_(folder), archive_(archive),
       decoder_(std::make_unique<Decoder>())
 {
 }
@@ -275,18 +310,15 @@ bool ArchiveReader::decompress(const Entry &entry, QIODevice *sink, bool *sinkFa
     return frameEnded && produced == entry.originalSize && checksum == entry.checksum;
 }
 
-bool ArchiveReader::staysInside(const QString &name) const
+bool ArchiveReader::isAcceptedName(const QString &name) const
 {
     if (!isSafeRelativeName(name))
         return false;
-    // The deepest folder of the path that exists must lie inside the
-    // destination too (a link inside could lead out of it).
-    const QString inside = QDir(destination_).canonicalPath();
-    QString existing = QFileInfo(destination_ + QLatin1Char('/') + name).absolutePath();
-    while (!QFileInfo(existing).exists() && existing.size() > destination_.size())
-        existing = QFileInfo(existing).absolutePath();
-    const QString real = QFileInfo(existing).canonicalFilePath();
-    return !inside.isEmpty() && (real == inside || real.startsWith(inside + QLatin1Char('/')));
+    const QStringList parts = name.split(QLatin1Char('/'));
+    if (parts.size() < 2 || parts.first() != folder_ || parts.last() == QStringLiteral(".staged"))
+        return false;
+    return std::none_of(parts.begin() + 1, parts.end() - 1,
+                        [](const QString &part) { return part.startsWith(QLatin1Char('.')); });
 }
 
 ArchiveResult ArchiveReader::readHeaderAndNames()
@@ -322,9 +354,22 @@ ArchiveResult ArchiveReader::readHeaderAndNames()
         if (!decompress(entry, &sink, &sinkFailed))
             return damaged();
         const QString name = QString::fromUtf8(bytes);
-        if (name.toUtf8() != bytes || !staysInside(name))
+        if (name.toUtf8() != bytes || !isAcceptedName(name))
             return failure(ArchiveResult::UnsafeName, name);
         names_.append(name);
+    }
+    // No name twice, and none is the folder of another.
+    QSet<QString> taken;
+    for (const QString &name : std::as_const(names_)) {
+        if (taken.contains(name))
+            return failure(ArchiveResult::UnsafeName, name);
+        taken.insert(name);
+    }
+    for (const QString &name : std::as_const(names_)) {
+        for (qsizetype slash = name.indexOf(QLatin1Char('/')); slash >= 0; slash = name.indexOf(QLatin1Char('/'), slash + 1)) {
+            if (taken.contains(name.left(slash)))
+                return failure(ArchiveResult::UnsafeName, name);
+        }
     }
     contentsStart_ = archive_.pos();
     return {};
@@ -350,28 +395,44 @@ ArchiveResult ArchiveReader::verify(const ArchiveProgress &progress)
     return {};
 }
 
-ArchiveResult ArchiveReader::extract(const ArchiveProgress &progress)
+ArchiveResult ArchiveReader::checkPlacement(const QString &destination) const
+{
+    for (const QString &name : names_) {
+        const QStringList parts = name.split(QLatin1Char('/'));
+        QString path = destination;
+        for (qsizetype part = 0; part < parts.size(); ++part) {
+            path += QLatin1Char('/') + parts[part];
+            const QFileInfo place(path);
+            const bool last = part + 1 == parts.size();
+            if (last ? place.isDir() && !place.isSymLink()
+                     : place.isSymLink() || (place.exists() && !place.isDir()))
+                return failure(ArchiveResult::Misplaced, name);
+        }
+    }
+    return {};
+}
+
+ArchiveResult ArchiveReader::extract(const QString &destination, const ArchiveProgress &progress)
 {
     if (!verified_ || !archive_.seek(contentsStart_))
         return damaged();
     for (const QString &name : std::as_const(names_)) {
-        const QString target = destination_ + QLatin1Char('/') + name;
+        const QString target = destination + QLatin1Char('/') + name;
         const QString folder = QFileInfo(target).absolutePath();
         if (!QDir().mkpath(folder))
             return failure(ArchiveResult::CannotCreateFolder, folder);
-        if (!staysInside(name))
-            return failure(ArchiveResult::UnsafeName, name);
         Entry entry;
         if (!readEntry(&entry))
             return damaged();
-        ReplacementFile file(target);
-        if (QFileInfo(target).isDir() || !file.open())
+        QFile file(target);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return failure(ArchiveResult::CannotWrite, target);
         bool sinkFailed = false;
-        if (!decompress(entry, &file.device(), &sinkFailed))
+        if (!decompress(entry, &file, &sinkFailed))
             return sinkFailed ? failure(ArchiveResult::CannotWrite, target) : damaged();
-        if (!file.commit())
+        if (!file.flush())
             return failure(ArchiveResult::CannotWrite, target);
+        file.close();
         if (progress)
             progress(archive_.pos(), archive_.size());
     }

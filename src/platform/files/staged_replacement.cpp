@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace qm {
 namespace {
 
@@ -18,10 +20,33 @@ QString markerOf(const QString &stage) { return stage + QStringLiteral("/commit"
 const QByteArray kMarkerHeader = QByteArrayLiteral("staged replacement 1");
 const QByteArray kMarkerEnd = QByteArrayLiteral("end");
 
-bool isPlainName(const QString &name)
+bool isRelativeName(const QString &name)
 {
-    return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) && !name.contains(QLatin1Char('\n'));
+    if (name.contains(QChar(0)) || name.contains(QLatin1Char('\n')))
+        return false;
+    const QStringList parts = name.split(QLatin1Char('/'));
+    return std::none_of(parts.begin(), parts.end(), [](const QString &part) {
+        return part.isEmpty() || part == QStringLiteral(".") || part == QStringLiteral("..");
+    });
+}
+
+// The folders from root down to each named file, each once.
+QStringList foldersOf(const QString &root, const QStringList &names)
+{
+    QStringList folders = {root};
+    for (const QString &name : names) {
+        const QStringList parts = name.split(QLatin1Char('/'));
+        QString folder = root;
+        for (qsizetype part = 0; part + 1 < parts.size(); ++part)
+            folders.append(folder += QLatin1Char('/') + parts[part]);
+    }
+    folders.removeDuplicates();
+    return folders;
+}
+
+bool syncFolders(const QStringList &folders)
+{
+    return std::all_of(folders.begin(), folders.end(), [](const QString &folder) { return syncFolder(folder); });
 }
 
 bool readMarker(const QString &marker, QStringList *names)
@@ -36,7 +61,7 @@ bool readMarker(const QString &marker, QStringList *names)
         return false;
     for (qsizetype index = 1; index < lines.size() - 2; ++index) {
         const QString name = QString::fromUtf8(lines[index]);
-        if (!isPlainName(name))
+        if (!isRelativeName(name))
             return false;
         names->append(name);
     }
@@ -63,10 +88,14 @@ bool finishCommitted(const QString &folder, const QString &stage)
     const QString staged = stagedFilesOf(stage);
     for (const QString &name : names) {
         const QString from = staged + QLatin1Char('/') + name;
-        if (QFileInfo::exists(from) && !renameOver(from, folder + QLatin1Char('/') + name))
+        const QString to = folder + QLatin1Char('/') + name;
+        if (!QFileInfo::exists(from))
+            continue;
+        QFile::remove(to + QStringLiteral("-journal"));
+        if (!QDir().mkpath(QFileInfo(to).absolutePath()) || !renameOver(from, to))
             return false;
     }
-    if (!syncFolder(folder) || !QFile::remove(markerOf(stage)))
+    if (!syncFolders(foldersOf(folder, names)) || !QFile::remove(markerOf(stage)))
         return false;
     syncFolder(stage);
     QDir(stage).removeRecursively();
@@ -93,17 +122,16 @@ bool StagedReplacement::begin()
     return recover(folder_) && QDir().mkpath(stagedFilesOf(stage_)) && syncFolder(stage_) && syncFolder(folder_);
 }
 
-QString StagedReplacement::stagedPath(const QString &name) const
-{
-    return stagedFilesOf(stage_) + QLatin1Char('/') + name;
-}
+QString StagedReplacement::stagedPath(const QString &name) const { return stagedRoot() + QLatin1Char('/') + name; }
+
+QString StagedReplacement::stagedRoot() const { return stagedFilesOf(stage_); }
 
 bool StagedReplacement::commit(const QStringList &names)
 {
     bool durable = !names.isEmpty();
     for (const QString &name : names)
-        durable = durable && isPlainName(name) && QFileInfo(stagedPath(name)).isFile() && syncFile(stagedPath(name));
-    durable = durable && syncFolder(stagedFilesOf(stage_)) && writeMarker(stage_, names);
+        durable = durable && isRelativeName(name) && QFileInfo(stagedPath(name)).isFile() && syncFile(stagedPath(name));
+    durable = durable && syncFolders(foldersOf(stagedRoot(), names)) && writeMarker(stage_, names);
     if (!durable) {
         discard();
         return false;

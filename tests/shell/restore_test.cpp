@@ -1,0 +1,340 @@
+#include "platform/record_database.h"
+#include "shell/backup.h"
+#include "shell/password_change.h"
+#include "support/file_contents.h"
+#include "shell/app_context.h"
+#include "support/hand_made_archive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+// Every file below the data and content folders (and their stages), by
+// path relative to the program folder.
+using Tree = QMap<QString, QByteArray>;
+
+Tree treeOf(const QString &programDir)
+{
+    Tree files;
+    for (const QString &folder : {QStringLiteral("data"), QStringLiteral("data1"), QStringLiteral(".staged")}) {
+        QDirIterator it(programDir + QLatin1Char('/') + folder, QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files.insert(QDir(programDir).relativeFilePath(path), readFile(path));
+        }
+    }
+    return files;
+}
+
+// Puts every file of a tree back, removing the files the tree does not hold.
+bool putBack(const QString &programDir, const Tree &tree)
+{
+    const Tree now = treeOf(programDir);
+    for (auto it = now.begin(); it != now.end(); ++it) {
+        if (!tree.contains(it.key()) && !QFile::remove(programDir + QLatin1Char('/') + it.key()))
+            return false;
+    }
+    QDir(programDir + QStringLiteral("/.staged")).removeRecursively();
+    for (auto it = tree.begin(); it != tree.end(); ++it) {
+        if (now.value(it.key()) != it.value() && !writeFile(programDir + QLatin1Char('/') + it.key(), it.value()))
+            return false;
+    }
+    return true;
+}
+
+// The diary's titles, read with password; {"<no diary>"} when it does not open.
+QStringList diaryTitles(const QString &programDir, const QString &password)
+{
+    RecordDatabase database;
+    const QString diary = programDir + QStringLiteral("/data/riji");
+    if (!database.open(diary, password))
+        return {QStringLiteral("<no diary>")};
+    database.makeCurrent(diary);
+    QStringList titles;
+    for (database.goFirst(); !database.afterLast(); database.skip(1))
+        titles.append(database.field(1).toString());
+    return titles;
+}
+
+// A program folder of our own: every login-keyed file (each with the
+// diary's fields) and one mail file without a password, a content file on
+// the content password, and a stand-in for the program.
+bool makeProgramFolder(const QString &programDir)
+{
+    const QList<FieldSpec> fields = {{QStringLiteral("标题"), FieldType::Text},
+                                     {QStringLiteral("内容"), FieldType::Text},
+                                     {QStringLiteral("日期"), FieldType::Text}};
+    bool made = QDir().mkpath(programDir + QStringLiteral("/data")) && QDir().mkpath(programDir + QStringLiteral("/data1"));
+    for (const QString &name : loginKeyedFiles())
+        made = made && RecordDatabase::create(programDir + QStringLiteral("/data/") + name, QString(), fields);
+    return made && RecordDatabase::create(programDir + QStringLiteral("/data/邮件信息"), QString(), fields)
+        && RecordDatabase::create(programDir + QStringLiteral("/data1/xsi"), AppContext::contentPassword(), fields)
+        && writeFile(programDir + QStringLiteral("/quillmere"), "the program");
+}
+
+bool addDiaryEntry(const QString &programDir, const QString &password, const QString &title)
+{
+    RecordDatabase database;
+    const QString diary = programDir + QStringLiteral("/data/riji");
+    if (!database.open(diary, password))
+        return false;
+    database.makeCurrent(diary);
+    return database.addRecord({title, QStringLiteral("内容"), QStringLiteral("2026年3月5日")});
+}
+
+// The child process of the kill test: restores after telling the parent it
+// is about to start.
+int runRestore(const QString &programDir)
+{
+    std::puts("ready");
+    std::fflush(stdout);
+    return restoreUserFolders({programDir, programDir, QString(), {}, {}}).isEmpty() ? 0 : 1;
+}
+
+}  // namespace
+
+class RestoreTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The archives hold state A: one diary entry, notes "A", a large file.
+    // The folders then hold state B: two entries, notes and content changed.
+    void init()
+    {
+        program = std::make_unique<QTemporaryDir>();
+        QVERIFY(program->isValid());
+        QVERIFY(makeProgramFolder(dir()));
+        QVERIFY(addDiaryEntry(dir(), QString(), QStringLiteral("甲")));
+        QVERIFY(writeFile(dir() + QStringLiteral("/data/sub/notes.txt"), "A"));
+        QByteArray large(4 << 20, Qt::Uninitialized);
+        QRandomGenerator(5).fillRange(reinterpret_cast<quint32 *>(large.data()), large.size() / 4);
+        QVERIFY(writeFile(dir() + QStringLiteral("/data/photos.bin"), large));
+        QVERIFY(writeFile(dir() + QStringLiteral("/data1/readme.txt"), "A"));
+        QVERIFY(backUpUserFolders(dir(), dir()).failure.isEmpty());
+        archived = treeOf(dir());
+
+        QVERIFY(addDiaryEntry(dir(), QString(), QStringLiteral("乙")));
+        QVERIFY(writeFile(dir() + QStringLiteral("/data/sub/notes.txt"), "B"));
+        QVERIFY(writeFile(dir() + QStringLiteral("/data1/readme.txt"), "B"));
+        current = treeOf(dir());
+        QVERIFY(current != archived);
+    }
+
+    void cleanup() { program.reset(); }
+
+    void restoresTheArchivedState()
+    {
+        QCOMPARE(restore(QString()), QString());
+        QCOMPARE(treeOf(dir()), archived);
+        QCOMPARE(diaryTitles(dir(), QString()), QStringList{QStringLiteral("甲")});
+    }
+
+    // The restore runs in a child process killed at random moments, some
+    // right after the commit marker appears; after the recovery at the next
+    // start the folders are wholly as before or wholly as archived.
+    void killedAtAnyMomentLeavesOneWholeState()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(runChild(-1, false));
+        const int fullRun = int(clock.elapsed());
+        QCOMPARE(treeOf(dir()), archived);
+        QVERIFY(putBack(dir(), current));
+
+        int kept = 0;
+        int restored = 0;
+        for (int run = 0; run < 12; ++run) {
+            const bool fromMarker = run % 3 == 2;
+            const int delay = int(QRandomGenerator::global()->bounded(fromMarker ? 3 : fullRun + fullRun / 5));
+            QVERIFY(runChild(delay, fromMarker));
+            QVERIFY(finishInterruptedRestore(dir()));
+            const Tree after = treeOf(dir());
+            if (after == current) {
+                ++kept;
+            } else {
+                QVERIFY2(after == archived, qPrintable(QStringLiteral("run %1 left a mixed state").arg(run)));
+                ++restored;
+                QVERIFY(putBack(dir(), current));
+            }
+        }
+        qInfo("full restore %d ms; kept %d times, restored %d times", fullRun, kept, restored);
+        QVERIFY(kept > 0);
+        QVERIFY(restored > 0);
+    }
+
+    // Files are written into the stage until the disk is "full" at the
+    // large file: nothing changes, and the message names the file.
+    void aFileThatCannotBeWrittenChangesNothing()
+    {
+        QString failure;
+        {
+            const FileSizeLimit full(1 << 20);
+            failure = restore(QString());
+        }
+        QCOMPARE(failure, QStringLiteral("写出文件%1失败！没有恢复任何文件。")
+                              .arg(QDir::toNativeSeparators(dir() + QStringLiteral("/data/photos.bin"))));
+        QCOMPARE(treeOf(dir()), current);
+    }
+
+    // A backup made under another password: restored with that password
+    // given, every restored keyed file opens with the current one; with the
+    // prompt cancelled or a wrong password, nothing changes.
+    void backupUnderAnotherPassword_data()
+    {
+        QTest::addColumn<QVariant>("given");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("backup's password given") << QVariant(QStringLiteral("旧")) << QString();
+        QTest::newRow("prompt cancelled")
+            << QVariant() << QStringLiteral("备份中的数据文件“data/friend.edb”无法用现在的密码打开，也没有输入备份时的密码，没有恢复任何文件。");
+        QTest::newRow("wrong password")
+            << QVariant(QStringLiteral("错")) << QStringLiteral("备份中的数据文件“data/friend.edb”用现在的密码和备份时的密码都无法打开，没有恢复任何文件。");
+    }
+
+    void backupUnderAnotherPassword()
+    {
+        QFETCH(QVariant, given);
+        QFETCH(QString, failure);
+        RecordDatabase database;
+        QCOMPARE(changeDataPassword(database, dir() + QStringLiteral("/data"), QString(), QStringLiteral("旧")).outcome,
+                 PasswordChangeResult::Changed);
+        QVERIFY(backUpUserFolders(dir(), dir()).failure.isEmpty());
+        QCOMPARE(changeDataPassword(database, dir() + QStringLiteral("/data"), QStringLiteral("旧"), QStringLiteral("新")).outcome,
+                 PasswordChangeResult::Changed);
+        QVERIFY(addDiaryEntry(dir(), QStringLiteral("新"), QStringLiteral("丙")));
+        const Tree before = treeOf(dir());
+
+        int asked = 0;
+        const QString result = restoreUserFolders(
+            {dir(), dir(), QStringLiteral("新"),
+             [&]() -> std::optional<QString> {
+                 ++asked;
+                 return given.isValid() ? std::optional<QString>(given.toString()) : std::nullopt;
+             },
+             {}});
+        QCOMPARE(asked, 1);
+        QCOMPARE(result, failure);
+        if (!failure.isEmpty()) {
+            QCOMPARE(treeOf(dir()), before);
+            return;
+        }
+        QCOMPARE(diaryTitles(dir(), QStringLiteral("新")), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+        for (const QString &name : loginKeyedFiles())
+            QVERIFY2(RecordDatabase().open(dir() + QStringLiteral("/data/") + name, QStringLiteral("新")), qPrintable(name));
+    }
+
+    // Forged archives are refused whole with the member named, before
+    // anything is written.
+    void forgedArchivesWriteNothing_data()
+    {
+        QTest::addColumn<QByteArray>("member");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("failure");
+        const QString unsafe = QStringLiteral("备份文件中的“%1”不是可以恢复的文件名，没有恢复任何文件。");
+        QTest::newRow("the program") << QByteArray("quillmere") << QByteArray("x") << unsafe.arg(QStringLiteral("quillmere"));
+        QTest::newRow("the other archive") << QByteArray("backup1") << QByteArray("x") << unsafe.arg(QStringLiteral("backup1"));
+        QTest::newRow("a stage marker") << QByteArray("data/.staged/commit") << QByteArray("staged replacement 1\nfriend.edb\nend\n")
+                                        << unsafe.arg(QStringLiteral("data/.staged/commit"));
+        QTest::newRow("the folder as a file") << QByteArray("data") << QByteArray("x") << unsafe.arg(QStringLiteral("data"));
+        QTest::newRow("below a record file") << QByteArray("data/riji.edb/x") << QByteArray("x") << unsafe.arg(QStringLiteral("data/riji.edb/x"));
+        QTest::newRow("over a folder") << QByteArray("data/sub") << QByteArray("x")
+                                       << QStringLiteral("备份文件中的“data/sub”与现有的文件夹、文件或链接冲突，没有恢复任何文件。");
+        QTest::newRow("an emptied record file") << QByteArray("data/friend.edb") << QByteArray()
+                                                << QStringLiteral("备份中的数据文件“data/friend.edb”无法打开，没有恢复任何文件。");
+    }
+
+    void forgedArchivesWriteNothing()
+    {
+        QFETCH(QByteArray, member);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, failure);
+        QVERIFY(writeFile(dir() + QStringLiteral("/backup"),
+                          handMadeArchive({{"data/riji.edb", readFile(dir() + QStringLiteral("/data/riji.edb"))},
+                                           {member, content}})));
+        const QByteArray program = readFile(dir() + QStringLiteral("/quillmere"));
+        const QByteArray contentArchive = readFile(dir() + QStringLiteral("/backup1"));
+        QCOMPARE(restore(QString()), failure);
+        QCOMPARE(treeOf(dir()), current);
+        QCOMPARE(readFile(dir() + QStringLiteral("/quillmere")), program);
+        QCOMPARE(readFile(dir() + QStringLiteral("/backup1")), contentArchive);
+    }
+
+    // Scratch archives of a killed backup go at the next backup and at the
+    // next start; so do those an older restore left in the folders.
+    void scratchFilesOfRunsCutShortAreRemoved()
+    {
+        const QStringList scratch = {QStringLiteral("backup.0badf00d.part"), QStringLiteral("backup1.12345678.part")};
+        for (const QString &name : scratch)
+            QVERIFY(writeFile(dir() + QLatin1Char('/') + name, "cut short"));
+        QVERIFY(backUpUserFolders(dir(), dir()).failure.isEmpty());
+        for (const QString &name : scratch) {
+            QVERIFY(!QFileInfo::exists(dir() + QLatin1Char('/') + name));
+            QVERIFY(writeFile(dir() + QLatin1Char('/') + name, "cut short"));
+        }
+        QVERIFY(writeFile(dir() + QStringLiteral("/data/sub/notes.txt.89abcdef.part"), "cut short"));
+        QVERIFY(finishInterruptedRestore(dir()));
+        for (const QString &name : scratch + QStringList{QStringLiteral("data/sub/notes.txt.89abcdef.part")})
+            QVERIFY2(!QFileInfo::exists(dir() + QLatin1Char('/') + name), qPrintable(name));
+        QVERIFY(QFileInfo::exists(dir() + QStringLiteral("/backup")));
+    }
+
+private:
+    QString dir() const { return program->path(); }
+
+    QString restore(const QString &loginPassword)
+    {
+        return restoreUserFolders({dir(), dir(), loginPassword, {}, {}});
+    }
+
+    // Runs a restore in a child process; with a delay of 0 or more ms, kills
+    // it that long after its start, or after the commit marker appears.
+    bool runChild(int delay, bool fromMarker)
+    {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--restore"), dir()});
+        if (!child.waitForReadyRead(20000))
+            return false;
+        if (delay < 0)
+            return child.waitForFinished(120000) && child.exitCode() == 0;
+        const QString marker = dir() + QStringLiteral("/.staged/commit");
+        while (fromMarker && child.state() == QProcess::Running && !QFileInfo::exists(marker))
+            child.waitForFinished(1);
+        if (child.waitForFinished(delay))
+            return true;
+        child.kill();
+        return child.waitForFinished(20000);
+    }
+
+    std::unique_ptr<QTemporaryDir> program;
+    Tree archived;
+    Tree current;
+};
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--restore") == 0) {
+        QCoreApplication app(argc, argv);
+        return runRestore(QString::fromLocal8Bit(argv[2]));
+    }
+    QCoreApplication app(argc, argv);
+    RestoreTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "restore_test.moc"
