@@ -52,6 +52,10 @@ private Q_SLOTS:
         QTest::newRow("Spring Festival 2030") << QDate(2030, 2, 3) << 2030 << 1 << "正月";
         // The new moon falls at 00:00:40 UTC+8 on the 29th.
         QTest::newRow("ninth month 2057") << QDate(2057, 9, 29) << 2057 << 9 << "九月";
+        // Before 1929 in Beijing local mean time: the new moon at 00:01:42
+        // UTC+8 on the 18th falls at 23:47:22 on the 17th.
+        QTest::newRow("tenth month 1914") << QDate(1914, 11, 17) << 1914 << 10 << "十月";
+        QTest::newRow("first month 1916") << QDate(1916, 2, 3) << 1916 << 1 << "正月";
     }
     void monthStarts()
     {
