@@ -5,7 +5,10 @@
 // Usage: make_lunar_table <vsop87d_earth.txt> <elp_mpp02_longitude.txt> <output.inc>
 //
 // Rules: times are UTC+8 without daylight saving; a month begins on the day
-// of its new moon; the month holding the winter solstice is the 11th; when
+// of its new moon, and a term lies in the month of its day, both days reckoned
+// before 1929 in Beijing local mean time (116°25' E, UTC+7:45:40), as the
+// calendars of those years were, from 1929 in UTC+8; the term instants the
+// table holds stay UTC+8; the month holding the winter solstice is the 11th; when
 // 13 months lie between two 11th months, the first of them without a major
 // term (a multiple of 30° of solar longitude) is the leap month and repeats
 // the number of the month before it.
@@ -35,6 +38,17 @@ long long civilSeconds(double jde)
 long long civilDay(long long seconds)
 {
     return seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+}
+
+// Beijing local mean time runs 14 min 20 s behind UTC+8 (116°25' E against
+// 120° E); the calendars used it until the end of 1928.
+constexpr long long beijingMeanTimeBehind = 860;
+constexpr long long utc8From = -14975LL * 86400;  // 1929-01-01 00:00 UTC+8
+
+// The calendar day of a UTC+8 instant, in the time its calendar was reckoned in.
+long long calendarDay(long long utc8Seconds)
+{
+    return civilDay(utc8Seconds < utc8From ? utc8Seconds - beijingMeanTimeBehind : utc8Seconds);
 }
 
 struct Month {
@@ -67,7 +81,7 @@ int main(int argc, char **argv)
         const double longitude = std::fmod((270.0 + 15.0 * i) * pi / 180.0, 2 * pi);
         terms.push_back(civilSeconds(solarLongitudeInstant(sun, longitude, firstSolstice + i * 365.2422 / 24)));
     }
-    auto termDay = [&](int i) { return civilDay(terms[i]); };
+    auto termDay = [&](int i) { return calendarDay(terms[i]); };
 
     // The new moons around them, as days.
     std::vector<long long> newMoonDays;
@@ -75,7 +89,7 @@ int main(int argc, char **argv)
     const double end = firstSolstice + (lastYear - firstYear + 1) * 365.2422 + 60.0;
     while (guess < end) {
         const double instant = newMoonInstant(sun, moon, guess);
-        const long long day = civilDay(civilSeconds(instant));
+        const long long day = calendarDay(civilSeconds(instant));
         if (newMoonDays.empty() || day > newMoonDays.back() + 20)
             newMoonDays.push_back(day);
         guess = instant + 29.530589;

@@ -15,6 +15,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 
 #include <cstdio>
 
@@ -98,6 +100,39 @@ bool rememberStrokeList(const QString &strokeList, const QString &lastStrokes)
     return QFile::copy(strokeList, lastStrokes);
 }
 
+// The stroke file the user edited, brought up to a new list without undoing
+// an edit: a record that still holds what this tool wrote last takes the new
+// count, and a character new to the list (neither in the file nor in what was
+// written last) is added at the end. Everything else stays as the user left it.
+QList<QVariantList> mergedStrokes(const QList<QVariantList> &stored, const QList<QVariantList> &written,
+                                  const QList<QVariantList> &wanted)
+{
+    QHash<QString, QVariant> writtenCount, wantedCount;
+    for (const QVariantList &record : written)
+        writtenCount.insert(record.value(0).toString(), record.value(1));
+    for (const QVariantList &record : wanted)
+        wantedCount.insert(record.value(0).toString(), record.value(1));
+    QList<QVariantList> merged;
+    QSet<QString> held;
+    for (QVariantList record : stored) {
+        const QString character = record.value(0).toString();
+        held.insert(character);
+        const auto was = writtenCount.constFind(character);
+        const auto now = wantedCount.constFind(character);
+        if (was != writtenCount.constEnd() && now != wantedCount.constEnd() && record.value(1) == *was)
+            record[1] = *now;
+        merged.append(record);
+    }
+    for (const QVariantList &record : wanted) {
+        const QString character = record.value(0).toString();
+        if (!held.contains(character) && !writtenCount.contains(character)) {
+            held.insert(character);
+            merged.append(record);
+        }
+    }
+    return merged;
+}
+
 bool layOutStrokeFile(const QString &folder, const QString &strokeList, const QString &lastStrokes)
 {
     const QList<FieldSpec> fields = strokeFileFields();
@@ -111,18 +146,28 @@ bool layOutStrokeFile(const QString &folder, const QString &strokeList, const QS
     const auto stored = storedRecords(disk);
     if (stored && *stored == wanted)
         return rememberStrokeList(strokeList, lastStrokes);
+    QList<QVariantList> records = wanted;
     if (QFile::exists(disk)) {
-        const auto written = readStrokeList(lastStrokes);
-        if (!stored || !written || *stored != asStored(*written, fields)) {
-            say(QStringLiteral("kept %1: it was changed in the program folder").arg(disk));
+        if (!stored) {
+            say(QStringLiteral("kept %1: it cannot be read").arg(disk));
             return true;
         }
+        const auto lastList = readStrokeList(lastStrokes);
+        const QList<QVariantList> written = lastList ? asStored(*lastList, fields) : QList<QVariantList>();
+        if (!lastList || *stored != written) {
+            records = mergedStrokes(*stored, written, wanted);
+            if (records == *stored) {
+                say(QStringLiteral("kept %1: it was changed in the program folder").arg(disk));
+                return rememberStrokeList(strokeList, lastStrokes);
+            }
+            say(QStringLiteral("kept the changes made to %1 in the program folder").arg(disk));
+        }
     }
-    if (!writeFile(disk, fields, wanted)) {
+    if (!writeFile(disk, fields, records)) {
         say(QStringLiteral("cannot write %1").arg(disk));
         return false;
     }
-    say(QStringLiteral("wrote %1 (%2 characters)").arg(disk).arg(wanted.size()));
+    say(QStringLiteral("wrote %1 (%2 characters)").arg(disk).arg(records.size()));
     return rememberStrokeList(strokeList, lastStrokes);
 }
 

@@ -1,20 +1,27 @@
 // Writes the stroke list of name numerology and the traditional-form table.
 //
-// usage: make_stroke_list RADICAL_STROKE_COUNTS NAME_FORMS S2TW_CONFIG STROKE_LIST FORMS_TABLE
+// usage: make_stroke_list RADICAL_STROKE_COUNTS IRG_SOURCES OTHER_MAPPINGS NAME_FORMS
+//                         COMPONENT_SUMS S2TW_CONFIG STROKE_LIST FORMS_TABLE
 //
-// Every Chinese character of GB2312 is taken to its traditional form: the
-// form of the curated name list (NAME_FORMS) when it has one, else the
-// OpenCC s2tw conversion of the character alone. The form's strokes are those
-// of the Kangxi dictionary: its radical's strokes in the dictionary plus the
-// residual strokes of Unihan's kRSKangXi; the numerals 一 to 十 count their value.
+// The characters are those of GB2312 and of the general list of standard
+// characters (Unihan's kTGH in OTHER_MAPPINGS, 8105 characters). Each is
+// taken to its traditional form: the form of the curated name list
+// (NAME_FORMS) when it has one, else the OpenCC s2tw conversion of the
+// character alone. The form's strokes are those of the Kangxi dictionary: its
+// radical's strokes in the dictionary plus the residual strokes of Unihan's
+// kRSKangXi (kRSUnicode for a character the dictionary lacks); the numerals 一 to 十 count their value. Where a component is
+// counted with fewer strokes inside the form than alone, the reviewed list
+// COMPONENT_SUMS gives the components, and the form counts their sum.
 //
 // STROKE_LIST gets one line "character<TAB>traditional form<TAB>strokes" for
-// every GB2312 character, then one for each traditional form that is no
-// GB2312 character itself. FORMS_TABLE is a C++ fragment with the pairs
-// (character, traditional form) that differ, by ascending character.
+// every GB2312 character, then for every other standard character, then one
+// for each traditional form that is neither. FORMS_TABLE is a C++ fragment
+// with the pairs (character, traditional form) that differ, by ascending
+// character.
 #include <QFile>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTextStream>
 #include <opencc.h>
@@ -54,25 +61,50 @@ QStringList readLines(const QString &path)
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
 }
 
-QHash<char32_t, RadicalStrokes> readKangxi(const QString &path)
+// The radical and residual strokes of every character: those of the Kangxi
+// dictionary (kRSKangXi), else, for a character the dictionary lacks, Unihan's
+// own (kRSUnicode, in IRG_SOURCES), its radical counted as the full Kangxi radical even where
+// a simplified form stands. The first value counts when there are more.
+QHash<char32_t, RadicalStrokes> readKangxi(const QString &path, const QString &irgSources)
 {
-    QHash<char32_t, RadicalStrokes> table;
-    for (const QString &line : readLines(path)) {
+    QHash<char32_t, RadicalStrokes> dictionary, unicode;
+    for (const QString &line : readLines(path) + readLines(irgSources)) {
         const QStringList parts = line.split(QLatin1Char('\t'));
-        if (parts.size() != 3 || parts[1] != QLatin1String("kRSKangXi"))
+        if (parts.size() != 3 || (parts[1] != QLatin1String("kRSKangXi") && parts[1] != QLatin1String("kRSUnicode")))
             continue;
         const char32_t code = parts[0].mid(2).toUInt(nullptr, 16);
-        // One value "radical.residual"; the first counts when there are more.
-        const QStringList value = parts[2].split(QLatin1Char(' ')).first().split(QLatin1Char('.'));
+        QString first = parts[2].split(QLatin1Char(' ')).first();
+        first.remove(QLatin1Char('\''));
+        const QStringList value = first.split(QLatin1Char('.'));
         bool radicalOk = false, residualOk = false;
         const RadicalStrokes entry{value.value(0).toInt(&radicalOk), value.value(1).toInt(&residualOk)};
         if (!radicalOk || !residualOk)
-            fail(QStringLiteral("unexpected kRSKangXi value %1").arg(line));
-        table.insert(code, entry);
+            fail(QStringLiteral("unexpected radical-stroke value %1").arg(line));
+        (parts[1] == QLatin1String("kRSKangXi") ? dictionary : unicode).insert(code, entry);
     }
-    if (table.isEmpty())
+    if (dictionary.isEmpty())
         fail(QStringLiteral("no kRSKangXi values in %1").arg(path));
-    return table;
+    for (auto it = unicode.cbegin(); it != unicode.cend(); ++it) {
+        if (!dictionary.contains(it.key()))
+            dictionary.insert(it.key(), it.value());
+    }
+    return dictionary;
+}
+
+// The characters of the general list of standard characters, in code order.
+QStringList standardCharacters(const QString &path)
+{
+    QMap<char32_t, QString> characters;
+    for (const QString &line : readLines(path)) {
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        if (parts.size() != 3 || parts[1] != QLatin1String("kTGH"))
+            continue;
+        const char32_t code = parts[0].mid(2).toUInt(nullptr, 16);
+        characters.insert(code, QString::fromUcs4(&code, 1));
+    }
+    if (characters.size() != 8105)
+        fail(QStringLiteral("expected the 8105 standard characters in %1, found %2").arg(path).arg(characters.size()));
+    return characters.values();
 }
 
 // Lines "character form  # comment": the traditional form a name uses.
@@ -92,6 +124,30 @@ QHash<QString, QString> readNameForms(const QString &path)
         forms.insert(words[0], words[1]);
     }
     return forms;
+}
+
+// Lines "form component component ...  # reason": a form that counts the sum
+// of its components' strokes.
+QList<QPair<QString, QStringList>> readComponentSums(const QString &path)
+{
+    QList<QPair<QString, QStringList>> sums;
+    int number = 0;
+    for (const QString &line : readLines(path)) {
+        ++number;
+        const QString reason = line.section(QLatin1Char('#'), 1).trimmed();
+        QStringList words = line.section(QLatin1Char('#'), 0, 0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        if (words.size() < 3 || reason.isEmpty())
+            fail(QStringLiteral("%1:%2: expected a form, its components and a reason").arg(path).arg(number));
+        for (const QString &word : std::as_const(words)) {
+            if (word.toUcs4().size() != 1)
+                fail(QStringLiteral("%1:%2: %3 is not one character").arg(path).arg(number).arg(word));
+        }
+        const QString form = words.takeFirst();
+        sums.append({form, words});
+    }
+    return sums;
 }
 
 class Converter {
@@ -138,7 +194,7 @@ QStringList gb2312Characters()
     return characters;
 }
 
-std::optional<int> strokesOf(const QString &form, const QHash<char32_t, RadicalStrokes> &kangxi)
+std::optional<int> kangxiStrokesOf(const QString &form, const QHash<char32_t, RadicalStrokes> &kangxi)
 {
     static const QString numerals = QStringLiteral("一二三四五六七八九十");
     const int numeral = numerals.indexOf(form);
@@ -150,6 +206,39 @@ std::optional<int> strokesOf(const QString &form, const QHash<char32_t, RadicalS
     return kangxiRadicalStrokes(found->radical) + found->residual;
 }
 
+// The strokes of every form: the dictionary's count, or the sum of the
+// components' own counts for a form of the reviewed list. A listed form whose
+// sum agrees with the dictionary no longer needs its line.
+QHash<QString, int> strokesOf(const QStringList &forms, const QHash<char32_t, RadicalStrokes> &kangxi,
+                              const QList<QPair<QString, QStringList>> &componentSums)
+{
+    QHash<QString, int> strokes;
+    QStringList unknown;
+    for (const QString &form : forms) {
+        if (const std::optional<int> count = kangxiStrokesOf(form, kangxi))
+            strokes.insert(form, *count);
+        else
+            unknown << form;
+    }
+    if (!unknown.isEmpty())
+        fail(QStringLiteral("no Kangxi radical and strokes for %1").arg(unknown.join(QLatin1Char(' '))));
+    for (const auto &[form, components] : componentSums) {
+        if (!strokes.contains(form))
+            fail(QStringLiteral("%1 of the component sums is no form of the list").arg(form));
+        int sum = 0;
+        for (const QString &component : components) {
+            const std::optional<int> count = kangxiStrokesOf(component, kangxi);
+            if (!count)
+                fail(QStringLiteral("no Kangxi radical and strokes for the component %1").arg(component));
+            sum += *count;
+        }
+        if (sum == strokes.value(form))
+            fail(QStringLiteral("%1: the dictionary already counts %2, the sum of %3").arg(form).arg(sum).arg(components.join(QString())));
+        strokes.insert(form, sum);
+    }
+    return strokes;
+}
+
 QString cppChar(const QString &character)
 {
     return QStringLiteral("0x%1").arg(character.toUcs4().first(), 0, 16);
@@ -159,16 +248,25 @@ QString cppChar(const QString &character)
 
 int main(int argc, char **argv)
 {
-    if (argc != 6)
-        fail(QStringLiteral("usage: make_stroke_list RADICAL_STROKE_COUNTS NAME_FORMS S2TW_CONFIG STROKE_LIST FORMS_TABLE"));
-    const auto kangxi = readKangxi(QString::fromLocal8Bit(argv[1]));
-    const auto nameForms = readNameForms(QString::fromLocal8Bit(argv[2]));
-    const Converter s2tw(QString::fromLocal8Bit(argv[3]));
+    if (argc != 9)
+        fail(QStringLiteral("usage: make_stroke_list RADICAL_STROKE_COUNTS IRG_SOURCES OTHER_MAPPINGS NAME_FORMS "
+                            "COMPONENT_SUMS S2TW_CONFIG STROKE_LIST FORMS_TABLE"));
+    const auto kangxi = readKangxi(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+    const QStringList standard = standardCharacters(QString::fromLocal8Bit(argv[3]));
+    const auto nameForms = readNameForms(QString::fromLocal8Bit(argv[4]));
+    const auto componentSums = readComponentSums(QString::fromLocal8Bit(argv[5]));
+    const Converter s2tw(QString::fromLocal8Bit(argv[6]));
 
-    const QStringList characters = gb2312Characters();
+    QStringList characters = gb2312Characters();
+    const QSet<QString> inGb2312(characters.cbegin(), characters.cend());
+    for (const QString &character : standard) {
+        if (!inGb2312.contains(character))
+            characters << character;
+    }
+    const QSet<QString> listed(characters.cbegin(), characters.cend());
     QList<QPair<QString, QString>> rows;  // character, traditional form
     QMap<char32_t, QString> changedForms;
-    for (const QString &character : characters) {
+    for (const QString &character : std::as_const(characters)) {
         QString form = nameForms.value(character);
         if (form.isEmpty()) {
             form = s2tw.convert(character);
@@ -180,34 +278,29 @@ int main(int argc, char **argv)
             changedForms.insert(character.toUcs4().first(), form);
     }
     for (auto it = nameForms.cbegin(); it != nameForms.cend(); ++it) {
-        if (!characters.contains(it.key()))
-            fail(QStringLiteral("%1 of the name forms is no GB2312 character").arg(it.key()));
+        if (!listed.contains(it.key()))
+            fail(QStringLiteral("%1 of the name forms is no character of the list").arg(it.key()));
     }
     QStringList extraForms;
     for (const auto &[character, form] : std::as_const(rows)) {
-        if (!characters.contains(form) && !extraForms.contains(form))
+        if (!listed.contains(form) && !extraForms.contains(form))
             extraForms << form;
     }
     for (const QString &form : std::as_const(extraForms))
         rows.append({form, form});
+    QStringList forms;
+    for (const auto &[character, form] : std::as_const(rows))
+        forms << form;
+    const QHash<QString, int> strokes = strokesOf(forms, kangxi, componentSums);
 
-    QFile list(QString::fromLocal8Bit(argv[4]));
+    QFile list(QString::fromLocal8Bit(argv[7]));
     if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         fail(QStringLiteral("cannot write %1").arg(list.fileName()));
     QTextStream out(&list);
-    QStringList unknown;
-    for (const auto &[character, form] : std::as_const(rows)) {
-        const std::optional<int> strokes = strokesOf(form, kangxi);
-        if (!strokes) {
-            unknown << form;
-            continue;
-        }
-        out << character << '\t' << form << '\t' << *strokes << '\n';
-    }
-    if (!unknown.isEmpty())
-        fail(QStringLiteral("no Kangxi radical and strokes for %1").arg(unknown.join(QLatin1Char(' '))));
+    for (const auto &[character, form] : std::as_const(rows))
+        out << character << '\t' << form << '\t' << strokes.value(form) << '\n';
 
-    QFile table(QString::fromLocal8Bit(argv[5]));
+    QFile table(QString::fromLocal8Bit(argv[8]));
     if (!table.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         fail(QStringLiteral("cannot write %1").arg(table.fileName()));
     QTextStream code(&table);

@@ -43,6 +43,10 @@ int printDays(const QString &fromText, const QString &toText)
             return 1;
         }
     }
+    if (from > to) {
+        errors() << "lunar-table: " << fromText << " is after " << toText << "\n";
+        return 2;
+    }
     QTextStream out(stdout);
     for (QDate date = from; date <= to; date = date.addDays(1)) {
         const lunar::LunarDate lunarDate = *lunar::lunarDate(date);

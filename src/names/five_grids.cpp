@@ -5,6 +5,7 @@
 #include "platform/text/gbk.h"
 
 #include <QList>
+#include <QStringList>
 
 namespace qm {
 
@@ -15,20 +16,27 @@ namespace {
 struct BoxStrokes {
     QList<int> counts;   // per character, 0 when missing
     bool found = false;  // for one character: it was found
+    QString missing;     // the first character not found
 };
 
 BoxStrokes strokesOfBox(RecordDatabase &database, const QString &text)
 {
     BoxStrokes box;
     const QByteArray bytes = gbkBytes(text);
+    QStringList characters;
     if (bytes.size() == 2) {
-        const std::optional<int> count = strokeCount(database, text);
-        box.found = count.has_value();
-        box.counts = {count.value_or(0)};
+        characters = {text};
     } else if (bytes.size() == 4 || bytes.size() == 6) {
         for (qsizetype start = 0; start < bytes.size(); start += 2)
-            box.counts.append(strokeCount(database, fromGbk(bytes.mid(start, 2))).value_or(0));
+            characters.append(fromGbk(bytes.mid(start, 2)));
     }
+    for (const QString &character : std::as_const(characters)) {
+        const std::optional<int> count = strokeCount(database, character);
+        if (!count && box.missing.isEmpty())
+            box.missing = character;
+        box.counts.append(count.value_or(0));
+    }
+    box.found = box.missing.isEmpty();
     return box;
 }
 
@@ -79,6 +87,7 @@ FiveGrids computeFiveGrids(RecordDatabase &database, const QString &surname, con
         grids.personShown = true;
     }
 
+    grids.missing = family.missing.isEmpty() ? given.missing : family.missing;
     grids.total = sum(family.counts) + sum(given.counts);
     grids.outer = grids.heaven + grids.earth - grids.person;
     return grids;

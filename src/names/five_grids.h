@@ -17,6 +17,7 @@ struct FiveGrids {
     int total = 0;
     bool heavenShown = false;  // the surname formed 天格
     bool personShown = false;  // the given name formed 人格 and 地格
+    QString missing;           // the first character looked up that the stroke file lacks
 };
 
 // The stroke count of a character in the current record file, the stroke
@@ -29,7 +30,7 @@ std::optional<int> strokeCount(RecordDatabase &database, const QString &characte
 // are one, two or three characters; any other length forms no grid and
 // counts no strokes. A one-character surname or given name forms its grids
 // only when found (adding 1); two or three characters always form them, a
-// missing character counting 0. 总格 sums the strokes of every character
+// missing character counting 0 (and named in `missing`). 总格 sums the strokes of every character
 // looked up; 外格 = 天格 + 地格 − 人格.
 FiveGrids computeFiveGrids(RecordDatabase &database, const QString &surname, const QString &givenName);
 

@@ -27,13 +27,15 @@ namespace qm {
 
 namespace {
 
+constexpr int gridLabelPixels = 11;
+
 TransparentLabel *gridLabel(const char *name, const QRect &geometry, QWidget *parent)
 {
     auto *label = new TransparentLabel(parent);
     label->setObjectName(QString::fromUtf8(name));
     label->setGeometry(geometry);
     QFont font = label->font();
-    font.setPixelSize(11);
+    font.setPixelSize(gridLabelPixels);
     label->setFont(font);
     return label;
 }
@@ -53,6 +55,20 @@ QRadioButton *modeRadio(const char *name, const QString &caption, const QPoint &
     radio->move(place);
     radio->resize(118, 20);
     return radio;
+}
+
+// A name down a narrow label, one character a line, in a font small enough
+// for every line to fit the label's height.
+void showDownward(TransparentLabel *label, const QString &name)
+{
+    label->setText(name);
+    QFont font = label->font();
+    for (int pixels = gridLabelPixels; pixels >= 7; --pixels) {
+        font.setPixelSize(pixels);
+        label->setFont(font);
+        if (label->heightForWidth(label->width()) <= label->height())
+            break;
+    }
 }
 
 void showStrokesIn(TransparentLabel *label, const QString &grid, int value)
@@ -97,13 +113,15 @@ NameWindow::NameWindow(AppContext &context, QWidget *parent)
       startButton_(new QPushButton(QStringLiteral("开\u3000\u3000始"), this)),
       report_(new RichEditBox(this)),
       threeTalentEdit_(lineEdit("三才编辑框", {512, 64, 48, 22}, this)),
-      surnameLabel_(gridLabel("透明标签1", {24, 17, 16, 34}, gridBox_)),
-      givenNameLabel_(gridLabel("透明标签2", {24, 61, 16, 35}, gridBox_)),
-      heavenLabel_(gridLabel("透明标签4", {66, 11, 54, 12}, gridBox_)),
-      personLabel_(gridLabel("透明标签5", {66, 30, 54, 12}, gridBox_)),
-      earthLabel_(gridLabel("透明标签6", {66, 48, 52, 12}, gridBox_)),
-      outerLabel_(gridLabel("透明标签7", {66, 67, 54, 12}, gridBox_)),
-      totalLabel_(gridLabel("透明标签8", {66, 85, 54, 12}, gridBox_))
+      // Below the box's title and inside its frame: two names of three
+      // characters down the left, five grids of two-digit counts on the right.
+      surnameLabel_(gridLabel("透明标签1", {24, 20, 16, 39}, gridBox_)),
+      givenNameLabel_(gridLabel("透明标签2", {24, 60, 16, 39}, gridBox_)),
+      heavenLabel_(gridLabel("透明标签4", {66, 20, 60, 16}, gridBox_)),
+      personLabel_(gridLabel("透明标签5", {66, 36, 60, 16}, gridBox_)),
+      earthLabel_(gridLabel("透明标签6", {66, 52, 60, 16}, gridBox_)),
+      outerLabel_(gridLabel("透明标签7", {66, 68, 60, 16}, gridBox_)),
+      totalLabel_(gridLabel("透明标签8", {66, 84, 60, 16}, gridBox_))
 {
     setObjectName(QStringLiteral("姓名与人生"));
     setWindowTitle(QStringLiteral("姓名与人生"));
@@ -211,15 +229,15 @@ void NameWindow::start()
     if (companyMode_->isChecked()) {
         showCompanyReport();
     } else if (namingMode_->isChecked()) {
-        showFiveGrids();
-        context_.services.messages->show(this, MessageRequest::notice(QStringLiteral("功能未加入")));
+        if (showFiveGrids())
+            context_.services.messages->show(this, MessageRequest::notice(QStringLiteral("功能未加入")));
     } else if (analysisMode_->isChecked()) {
-        showFiveGrids();
-        showPersonalReport();
+        if (showFiveGrids())
+            showPersonalReport();
     }
 }
 
-void NameWindow::showFiveGrids()
+bool NameWindow::showFiveGrids()
 {
     const QString strokes = strokeFilePath(context_);
     context_.database.open(strokes, AppContext::contentPassword());
@@ -228,16 +246,26 @@ void NameWindow::showFiveGrids()
     const QString surname = surnameEdit_->text();
     const QString givenName = givenNameEdit_->text();
     grids_ = computeFiveGrids(context_.database, surname, givenName);
+    if (!grids_.missing.isEmpty()) {
+        // No grid with a missing character counted as 0: name it instead.
+        showDownward(surnameLabel_, traditionalNameForm(surname));
+        showDownward(givenNameLabel_, traditionalNameForm(givenName));
+        report_->clear();
+        context_.services.messages->show(
+            this, MessageRequest::notice(QStringLiteral("字库中没有'%1'的笔画，请在笔画库中加入").arg(grids_.missing)));
+        return false;
+    }
     if (grids_.heavenShown)
         showStrokesIn(heavenLabel_, QStringLiteral("天格"), grids_.heaven);
-    surnameLabel_->setText(traditionalNameForm(surname));
+    showDownward(surnameLabel_, traditionalNameForm(surname));
     if (grids_.personShown) {
         showStrokesIn(personLabel_, QStringLiteral("人格"), grids_.person);
         showStrokesIn(earthLabel_, QStringLiteral("地格"), grids_.earth);
     }
-    givenNameLabel_->setText(traditionalNameForm(givenName));
+    showDownward(givenNameLabel_, traditionalNameForm(givenName));
     showStrokesIn(totalLabel_, QStringLiteral("总格"), grids_.total);
     showStrokesIn(outerLabel_, QStringLiteral("外格"), grids_.outer);
+    return true;
 }
 
 void NameWindow::showPersonalReport()

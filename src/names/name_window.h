@@ -39,7 +39,9 @@ private:
     void chooseMode(QRadioButton *mode);
     void clearGridLabels();
     void start();
-    void showFiveGrids();
+    // Fills the grid labels; false, with the first character the stroke file
+    // lacks named to the user and no grid shown, when a name has one.
+    bool showFiveGrids();
     void showPersonalReport();
     void showCompanyReport();
     void editStrokeFile();

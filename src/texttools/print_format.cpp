@@ -44,9 +44,14 @@ QString indentParagraphs(QString text, int indent)
 // A text as its Unicode code points, so that a surrogate pair is one character.
 using Characters = QList<uint>;
 
+// Character by character: QString::fromUcs4 would drop a leading U+FEFF as a
+// byte-order mark.
 QString textOf(const Characters &text, qsizetype start, qsizetype length)
 {
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(text.constData()) + start, length);
+    QString result;
+    for (qsizetype at = start; at < start + length; ++at)
+        result += QChar::fromUcs4(text[at]);
+    return result;
 }
 
 bool crLfAt(const Characters &text, qsizetype at)

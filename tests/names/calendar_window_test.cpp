@@ -71,6 +71,19 @@ private Q_SLOTS:
         QCOMPARE(cellOf(QDate(2024, 2, 20)).caption.text, QStringLiteral("十一"));
     }
 
+    // A month's first day keeps its name beside the solar term falling on it.
+    void monthStartWithATermShowsBoth()
+    {
+        calendar->setDate(QDate(2025, 8, 23));
+        const auto &cells = calendar->cells();
+        const auto cellOf = [&](const QDate &date) { return cells[cells[0].date.daysTo(date)]; };
+        const auto both = cellOf(QDate(2025, 8, 23)).caption;
+        QCOMPARE(both.text, QStringLiteral("七月 处暑"));
+        QVERIFY(both.isTerm && both.isMonthStart);
+        QCOMPARE(cellOf(QDate(2025, 8, 7)).caption.text, QStringLiteral("立秋"));
+        QCOMPARE(cellOf(QDate(2025, 8, 24)).caption.text, QStringLiteral("初二"));
+    }
+
     void browsesByMonthAndYear()
     {
         click("下一月");

@@ -64,6 +64,24 @@ QStringList gb2312Characters()
     return characters;
 }
 
+// The general list of standard characters: Unihan's kTGH, as Debian ships it.
+QStringList standardCharacters()
+{
+    QProcess unpack;
+    unpack.start(QStringLiteral("bzip2"), {"-dc", "/usr/share/unicode/Unihan_OtherMappings.txt.bz2"});
+    if (!unpack.waitForFinished(60000))
+        return {};
+    QStringList characters;
+    for (const QByteArray &line : unpack.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split('\t');
+        if (parts.size() == 3 && parts[1] == "kTGH") {
+            const char32_t code = parts[0].mid(2).toUInt(nullptr, 16);
+            characters << QString::fromUcs4(&code, 1);
+        }
+    }
+    return characters;
+}
+
 // Runs the content folder's generator; its report, or "failed".
 QString runGenerator(const QString &strokeList, const QString &sources, const QString &folder, const QString &last)
 {
@@ -112,7 +130,7 @@ private Q_SLOTS:
         QCOMPARE(wrong, QStringList());
     }
 
-    void strokeFileHoldsGb2312AndTheTraditionalForms()
+    void strokeFileHoldsGb2312TheStandardCharactersAndTheTraditionalForms()
     {
         RecordDatabase database;
         QVERIFY(openCurrent(database, QStringLiteral("xsi")));
@@ -121,8 +139,10 @@ private Q_SLOTS:
             held.insert(database.field(1).toString());
         const QStringList gb2312 = gb2312Characters();
         QCOMPARE(gb2312.size(), 6763);
+        const QStringList standard = standardCharacters();
+        QCOMPARE(standard.size(), 8105);
         QStringList missing;
-        for (const QString &character : gb2312 + QStringList{"劉", "張", "陳", "鍾", "歐", "陽", "韓"}) {
+        for (const QString &character : gb2312 + standard + QStringList{"劉", "張", "陳", "鍾", "歐", "陽", "韓"}) {
             if (!held.contains(character))
                 missing << character;
         }
@@ -229,6 +249,33 @@ private Q_SLOTS:
         report = runGenerator(list, sources, folder, last);
         QVERIFY2(report.contains(QStringLiteral("kept")), qPrintable(report));
         QCOMPARE(storedCharacters(strokes), (QStringList{"刘15", "张11", "陈16", "犇12"}));
+
+        // The user changes 张; a new version recounts 刘 and 张 and adds 垚:
+        // 刘 takes its new count, 张 keeps the user's, 垚 is added at the end.
+        {
+            RecordDatabase database;
+            QVERIFY(database.open(strokes, AppContext::contentPassword()));
+            database.makeCurrent(strokes);
+            database.goTo(2);
+            database.setField(2, 12);
+        }
+        QVERIFY(writeText(list, QStringLiteral("刘\t劉\t16\n张\t張\t13\n陈\t陳\t16\n垚\t垚\t9\n")));
+        report = runGenerator(list, sources, folder, last);
+        QVERIFY2(report.contains(QStringLiteral("wrote")), qPrintable(report));
+        QCOMPARE(storedCharacters(strokes), (QStringList{"刘16", "张12", "陈16", "犇12", "垚9"}));
+
+        // The user deletes 垚; running again brings nothing back.
+        {
+            RecordDatabase database;
+            QVERIFY(database.open(strokes, AppContext::contentPassword()));
+            database.makeCurrent(strokes);
+            database.goLast();
+            database.markDeleted();
+            database.pack();
+        }
+        report = runGenerator(list, sources, folder, last);
+        QVERIFY2(!report.contains(QStringLiteral("wrote")), qPrintable(report));
+        QCOMPARE(storedCharacters(strokes), (QStringList{"刘16", "张12", "陈16", "犇12"}));
     }
 
     void everyShippedKeyIsPresentExactlyOnce_data()

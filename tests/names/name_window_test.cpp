@@ -37,6 +37,7 @@ const QList<QPair<QString, int>> fixtureStrokes = {
     {"王", 4},  {"玲", 10}, {"小", 3}, {"明", 8},  {"欧", 15}, {"阳", 17}, {"上", 3},
     {"官", 8},  {"张", 11}, {"三", 3}, {"李", 7},  {"马", 10}, {"雷", 13}, {"一", 1},
     {"九", 9},  {"丁", 6},  {"甲", 40}, {"乙", 41}, {"丙", 40}, {"李", 9},
+    {"步", 7},  {"六", 6},  {"孤", 8},  {"雯", 12}, {"霖", 16}, {"馨", 20},
 };
 
 // Content texts that name their key: "成功k人e" is the success text for 天格
@@ -157,29 +158,65 @@ private Q_SLOTS:
         QTest::addColumn<QString>("surname");
         QTest::addColumn<QString>("givenName");
         QTest::addColumn<QStringList>("labels");  // 透明标签1, 2, 4 to 8
-        QTest::newRow("one and one") << "王" << "玲" << QStringList{"王", "玲", "天格 5", "人格 14", "地格 11", "外格 2", "总格 14"};
-        QTest::newRow("surname missing") << "赵" << "小明" << QStringList{"趙", "小明", "", "人格 3", "地格 11", "外格 8", "总格 11"};
-        QTest::newRow("given name missing") << "王" << "赵" << QStringList{"王", "趙", "天格 5", "", "", "外格 5", "总格 4"};
-        QTest::newRow("both empty") << "" << "" << QStringList{"", "", "", "", "", "外格 0", "总格 0"};
-        QTest::newRow("later record wins") << "李" << "玲" << QStringList{"李", "玲", "天格 10", "人格 19", "地格 11", "外格 2", "总格 19"};
-        QTest::newRow("two and one") << "欧阳" << "玲" << QStringList{"歐陽", "玲", "天格 32", "人格 27", "地格 11", "外格 16", "总格 42"};
-        QTest::newRow("one and two") << "王" << "小明" << QStringList{"王", "小明", "天格 5", "人格 7", "地格 11", "外格 9", "总格 15"};
-        QTest::newRow("two and two") << "欧阳" << "小明" << QStringList{"歐陽", "小明", "天格 32", "人格 20", "地格 11", "外格 23", "总格 43"};
-        QTest::newRow("three and one") << "欧阳上" << "官" << QStringList{"歐陽上", "官", "天格 35", "人格 11", "地格 9", "外格 33", "总格 43"};
-        QTest::newRow("one and three") << "王" << "小明官" << QStringList{"王", "小明官", "天格 5", "人格 7", "地格 19", "外格 17", "总格 23"};
-        QTest::newRow("two with one missing") << "欧赵" << "玲" << QStringList{"歐趙", "玲", "天格 15", "人格 10", "地格 11", "外格 16", "总格 25"};
-        QTest::newRow("four characters") << "欧阳上官" << "玲" << QStringList{"歐陽上官", "玲", "", "人格 10", "地格 11", "外格 1", "总格 10"};
-        QTest::newRow("latin letter") << "王a" << "玲" << QStringList{"王a", "玲", "", "人格 10", "地格 11", "外格 1", "总格 10"};
+        QTest::addColumn<QString>("missing");     // the character named to the user
+        const QStringList none(5, QString());
+        QTest::newRow("one and one") << "王" << "玲" << QStringList{"王", "玲", "天格 5", "人格 14", "地格 11", "外格 2", "总格 14"} << "";
+        QTest::newRow("surname missing") << "赵" << "小明" << QStringList{"趙", "小明"} + none << "赵";
+        QTest::newRow("given name missing") << "王" << "赵" << QStringList{"王", "趙"} + none << "赵";
+        QTest::newRow("both empty") << "" << "" << QStringList{"", "", "", "", "", "外格 0", "总格 0"} << "";
+        QTest::newRow("later record wins") << "李" << "玲" << QStringList{"李", "玲", "天格 10", "人格 19", "地格 11", "外格 2", "总格 19"} << "";
+        QTest::newRow("two and one") << "欧阳" << "玲" << QStringList{"歐陽", "玲", "天格 32", "人格 27", "地格 11", "外格 16", "总格 42"} << "";
+        QTest::newRow("one and two") << "王" << "小明" << QStringList{"王", "小明", "天格 5", "人格 7", "地格 11", "外格 9", "总格 15"} << "";
+        QTest::newRow("two and two") << "欧阳" << "小明" << QStringList{"歐陽", "小明", "天格 32", "人格 20", "地格 11", "外格 23", "总格 43"} << "";
+        QTest::newRow("three and one") << "欧阳上" << "官" << QStringList{"歐陽上", "官", "天格 35", "人格 11", "地格 9", "外格 33", "总格 43"} << "";
+        QTest::newRow("one and three") << "王" << "小明官" << QStringList{"王", "小明官", "天格 5", "人格 7", "地格 19", "外格 17", "总格 23"} << "";
+        QTest::newRow("two with one missing") << "欧赵" << "玲" << QStringList{"歐趙", "玲"} + none << "赵";
+        QTest::newRow("second of the given name missing") << "王" << "玲垚" << QStringList{"王", "玲垚"} + none << "垚";
+        QTest::newRow("first missing one named") << "垚" << "燚" << QStringList{"垚", "燚"} + none << "垚";
+        QTest::newRow("four characters") << "欧阳上官" << "玲" << QStringList{"歐陽上官", "玲", "", "人格 10", "地格 11", "外格 1", "总格 10"} << "";
+        QTest::newRow("latin letter") << "王a" << "玲" << QStringList{"王a", "玲", "", "人格 10", "地格 11", "外格 1", "总格 10"} << "";
     }
 
+    // A character the stroke file lacks is named, and no grid or report is
+    // shown with it counted as 0.
     void fiveGrids()
     {
         QFETCH(QString, surname);
         QFETCH(QString, givenName);
         QFETCH(QStringList, labels);
+        QFETCH(QString, missing);
         chooseMode("单选框3");
         analyse(surname, givenName);
         QCOMPARE(gridLabels(), labels);
+        if (missing.isEmpty()) {
+            QVERIFY(fixture->messages.requests.isEmpty());
+            QVERIFY(!report().isEmpty());
+        } else {
+            QCOMPARE(fixture->messages.requests.size(), 1);
+            QCOMPARE(fixture->messages.requests[0].text, QStringLiteral("字库中没有'%1'的笔画，请在笔画库中加入").arg(missing));
+            QCOMPARE(report(), QString());
+        }
+    }
+
+    // Three characters down each side and two-digit counts: every label
+    // shows its whole text, inside the group box's frame and below its title.
+    void gridLabelsShowTheirWholeText()
+    {
+        chooseMode("单选框3");
+        analyse("步六孤", "雯霖馨");
+        QCOMPARE(gridLabels(), (QStringList{"步六孤", "雯霖馨", "天格 21", "人格 20", "地格 48", "外格 49", "总格 69"}));
+        const auto *box = control<QGroupBox>(window, "分组框1");
+        for (const char *name : gridLabelNames) {
+            const auto *label = control<QLabel>(window, name);
+            QVERIFY2(box->contentsRect().contains(label->geometry()), name);
+            const QRect room = label->contentsRect();
+            if (label->wordWrap()) {
+                QVERIFY2(label->heightForWidth(room.width()) <= room.height(), name);
+            } else {
+                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= room.width(), name);
+                QVERIFY2(label->fontMetrics().height() <= room.height(), name);
+            }
+        }
     }
 
     void personalReportIsBuiltFromItsPieces()

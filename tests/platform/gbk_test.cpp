@@ -11,6 +11,8 @@ private Q_SLOTS:
     void length();
     void roundTrip();
     void unmappableCharacterBecomesQuestionMark();
+    void firstLackingCharacter_data();
+    void firstLackingCharacter();
     void left_data();
     void left();
     void userText_data();
@@ -28,6 +30,7 @@ void GbkTest::length_data()
     QTest::newRow("full-width letter") << QStringLiteral("Ａ") << qsizetype(2);
     QTest::newRow("ideographic space") << QStringLiteral("\u3000") << qsizetype(2);
     QTest::newRow("euro sign") << QStringLiteral("€") << qsizetype(1);
+    QTest::newRow("private-use U+F8F5, GBK's byte 0xFF") << QStringLiteral("a\uF8F5张") << qsizetype(4);
     QTest::newRow("emoji GBK lacks") << QStringLiteral("a\U0001F600b") << qsizetype(4);
     QTest::newRow("invisible characters GBK lacks") << QStringLiteral("\u00AD\u200B\uFEFF") << qsizetype(6);
 }
@@ -51,6 +54,25 @@ void GbkTest::unmappableCharacterBecomesQuestionMark()
 {
     QCOMPARE(gbkBytes(QStringLiteral("a\U0001F600b")), QByteArray("a?b"));
     QCOMPARE(gbkBytes(QStringLiteral("张\u200B三\uFEFF\u00AD")), gbkBytes(QStringLiteral("张?三??")));
+}
+
+void GbkTest::firstLackingCharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lacking");
+    QTest::newRow("none") << QStringLiteral("张三 a€\uF8F5") << QString();
+    QTest::newRow("byte-order mark first") << QStringLiteral("\uFEFF张") << QStringLiteral("\uFEFF");
+    QTest::newRow("byte-order mark inside") << QStringLiteral("张\uFEFF三") << QStringLiteral("\uFEFF");
+    QTest::newRow("emoji kept whole") << QStringLiteral("张\U0001F600\u200B") << QStringLiteral("\U0001F600");
+}
+
+void GbkTest::firstLackingCharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, lacking);
+    QCOMPARE(firstCharacterGbkLacks(text), lacking);
+    if (lacking.isEmpty())
+        QCOMPARE(qsizetype(gbkBytes(text).size()), gbkLength(text));
 }
 
 void GbkTest::left_data()

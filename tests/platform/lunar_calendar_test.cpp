@@ -1,5 +1,6 @@
 #include "platform/calendar/lunar_calendar.h"
 
+#include <QProcess>
 #include <QTest>
 
 using namespace qm;
@@ -51,6 +52,10 @@ private Q_SLOTS:
         QTest::newRow("Spring Festival 2030") << QDate(2030, 2, 3) << 2030 << 1 << "正月";
         // The new moon falls at 00:00:40 UTC+8 on the 29th.
         QTest::newRow("ninth month 2057") << QDate(2057, 9, 29) << 2057 << 9 << "九月";
+        // Before 1929 in Beijing local mean time: the new moon at 00:01:42
+        // UTC+8 on the 18th falls at 23:47:22 on the 17th.
+        QTest::newRow("tenth month 1914") << QDate(1914, 11, 17) << 1914 << 10 << "十月";
+        QTest::newRow("first month 1916") << QDate(1916, 2, 3) << 1916 << 1 << "正月";
     }
     void monthStarts()
     {
@@ -129,7 +134,41 @@ private Q_SLOTS:
         QVERIFY(lunar::lunarDate(QDate(1900, 1, 1)));
         QVERIFY(lunar::fourPillars(QDateTime(QDate(2100, 12, 31), QTime(23, 59, 59))));
     }
+
+    // The command-line tool refuses what it cannot print, with the reason.
+    void toolRefusesBadArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("from after to") << QStringList{"2024-02-10", "2024-02-09"} << 2 << "2024-02-10 is after 2024-02-09";
+        QTest::newRow("not a date") << QStringList{"2024-02-30", "2024-03-01"} << 2 << "2024-02-30 is not a date";
+        QTest::newRow("out of range") << QStringList{"1899-12-31", "1900-01-01"} << 1 << "1899-12-31 is out of range";
+        QTest::newRow("one argument") << QStringList{"2024-02-10"} << 2 << "usage: lunar-table FROM TO";
+    }
+
+    void toolRefusesBadArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QProcess tool;
+        tool.start(QStringLiteral(QM_TEST_PROGRAM_DIR "/lunar-table"), arguments);
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitCode(), exitCode);
+        QCOMPARE(tool.readAllStandardOutput(), QByteArray());
+        QVERIFY2(QString::fromUtf8(tool.readAllStandardError()).contains(message), qPrintable(message));
+    }
+
+    void toolPrintsOneDayWhenFromIsTo()
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(QM_TEST_PROGRAM_DIR "/lunar-table"), {"2025-08-23", "2025-08-23"});
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(tool.readAllStandardOutput().count('\n'), 1);
+    }
 };
 
-QTEST_APPLESS_MAIN(LunarCalendarTest)
+QTEST_GUILESS_MAIN(LunarCalendarTest)
 #include "lunar_calendar_test.moc"

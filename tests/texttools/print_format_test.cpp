@@ -82,6 +82,15 @@ void PrintFormatTest::format_data()
         << han(31) + QStringLiteral("\u200B") + han(2) << indent + han(31) + QStringLiteral("\u200B") + crlf + han(2);
     QTest::newRow("soft hyphen and byte-order mark kept")
         << QStringLiteral("a\u00ADb\uFEFF") << indent + QStringLiteral("ａ\u00ADｂ\uFEFF");
+    // A byte-order mark that begins a wrapped line is a character like any
+    // other: kept, and counted, so that no line break is added at the end.
+    QTest::newRow("byte-order mark beginning a wrapped line")
+        << han(32) + QStringLiteral("\uFEFF") + han(33) << indent + han(32) + crlf + QStringLiteral("\uFEFF") + han(33);
+    QTest::newRow("byte-order mark beginning two wrapped lines")
+        << han(32) + QStringLiteral("\uFEFF") + han(33) + QStringLiteral("\uFEFF")
+        << indent + han(32) + crlf + QStringLiteral("\uFEFF") + han(33) + crlf + QStringLiteral("\uFEFF");
+    QTest::newRow("U+F8F5 counts one byte")
+        << QStringLiteral("\uF8F5€") + han(32) << indent + QStringLiteral("\uF8F5€") + han(31) + crlf + han(1);
 }
 
 void PrintFormatTest::format()

@@ -144,12 +144,14 @@ DayCaption dayCaption(const QDate &date)
     if (!lunarDate)
         return caption;
     caption.isMonthStart = lunarDate->day == 1;
-    if (const auto term = solarTermOn(date)) {
-        caption.isTerm = true;
+    const auto term = solarTermOn(date);
+    caption.isTerm = term.has_value();
+    if (caption.isTerm && caption.isMonthStart)
+        caption.text = calendarDayName(*lunarDate) + QLatin1Char(' ') + termName(term->longitude);
+    else if (caption.isTerm)
         caption.text = termName(term->longitude);
-    } else {
+    else
         caption.text = calendarDayName(*lunarDate);
-    }
     return caption;
 }
 

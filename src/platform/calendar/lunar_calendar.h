@@ -40,7 +40,8 @@ struct SolarTerm {
 // The solar term falling on date, if any.
 std::optional<SolarTerm> solarTermOn(const QDate &date);
 // What a calendar shows under a day's number: the solar term falling on it,
-// else calendarDayName; empty outside the range.
+// else calendarDayName; on a month's first day with a term both, the month's
+// name first ("七月 处暑"); empty outside the range.
 struct DayCaption {
     QString text;
     bool isTerm = false;

@@ -51,12 +51,13 @@ QByteArray gbkBytes(const QString &text)
 
 QString firstCharacterGbkLacks(const QString &text)
 {
-    for (const char32_t code : text.toUcs4()) {
-        const QString character = QString::fromUcs4(&code, 1);
-        if (fromGbk(gbkBytes(character)) != character)
-            return character;
-    }
-    return {};
+    QString lacking;
+    forEachCharacter(text, [&](qsizetype start, qsizetype length, char32_t) {
+        const QString character = text.sliced(start, length);
+        if (lacking.isEmpty() && fromGbk(gbkBytes(character)) != character)
+            lacking = character;
+    });
+    return lacking;
 }
 
 QString fromGbk(const QByteArray &bytes)
@@ -67,7 +68,7 @@ QString fromGbk(const QByteArray &bytes)
 
 int gbkWidth(char32_t character)
 {
-    return character < 0x80 || character == U'\u20AC' ? 1 : 2;
+    return character < 0x80 || character == U'\u20AC' || character == U'\uF8F5' ? 1 : 2;
 }
 
 qsizetype gbkLength(const QString &text)

@@ -19,8 +19,8 @@ QString firstCharacterGbkLacks(const QString &text);
 // The text of GBK bytes; a byte sequence GBK lacks becomes U+FFFD.
 QString fromGbk(const QByteArray &bytes);
 
-// The bytes a character (a Unicode code point) takes in GBK: 1 for ASCII and
-// the euro sign, 2 for every other character, also for one GBK lacks, which
+// The bytes a character (a Unicode code point) takes in GBK: 1 for ASCII, the
+// euro sign (0x80) and U+F8F5 (0xFF), 2 for every other character, also for one GBK lacks, which
 // thus keeps the room of a Chinese character wherever bytes are counted.
 int gbkWidth(char32_t character);
 

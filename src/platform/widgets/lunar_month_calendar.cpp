@@ -3,6 +3,7 @@
 #include "platform/calendar/lunar_calendar.h"
 #include "platform/widgets/theme.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -35,6 +36,14 @@ QToolButton *headerButton(QWidget *parent, const char *name, const QString &text
 QDate clampedToRange(const QDate &date)
 {
     return std::clamp(date, lunar::firstSupportedDay(), lunar::lastSupportedDay());
+}
+
+// The font made smaller, if need be, until the text fits the width.
+QFont fontFitting(QFont font, const QString &text, int width)
+{
+    while (font.pointSizeF() > 5 && QFontMetrics(font).horizontalAdvance(text) > width)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    return font;
 }
 
 }  // namespace
@@ -203,7 +212,7 @@ void LunarMonthCalendar::paintEvent(QPaintEvent *)
         painter.setPen(!inMonth ? dim : weekend ? theme::seal() : theme::ink());
         painter.drawText(box.adjusted(0, 1, 0, -box.height() / 2), Qt::AlignHCenter | Qt::AlignBottom,
                          QString::number(cell.date.day()));
-        painter.setFont(lunarFont);
+        painter.setFont(fontFitting(lunarFont, cell.caption.text, box.width()));
         const bool marked = cell.caption.isTerm || cell.caption.isMonthStart;
         painter.setPen(!inMonth ? dim : marked ? theme::accent() : theme::inkSoft());
         painter.drawText(box.adjusted(0, box.height() / 2 + 1, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
