@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace qm {
+
+// A birthday as read from the 出生年月 field: a solar (Gregorian) or a lunar
+// date, the year 0 when the text gives none.
+struct Birthday {
+    bool lunar = false;
+    int year = 0;
+    int month = 0;  // 1..12
+    bool leap = false;  // lunar only: a leap month
+    int day = 0;   // 1..31 solar, 1..30 lunar
+
+    bool operator==(const Birthday &) const = default;
+};
+
+// Reads the forms people write: 1990-05-03, 1990/5/3, 1990.5.3,
+// 1990年5月3日, 5月3日, 05-03, and after 农历 or 阴历 an optional
+// "1990年", an optional 闰, a month (正月, 三月, 冬月, 腊月, ...) and a day
+// (初八, 十二, 廿三, 二十三, 三十). Nothing for any other text or for a date
+// that does not exist (1990-02-30, 农历十三月); 2月29日 without a year is read.
+std::optional<Birthday> readBirthday(const QString &text);
+
+// The first day on or after today on which the birthday falls. A lunar
+// birthday is placed by the program's lunar calendar: a leap-month birthday
+// in a year without that leap month falls in the ordinary month, day 30 in a
+// 29-day month on the 29th; a solar 2月29日 falls on 2月28日 in a common
+// year. Nothing outside the calendar's range (lunar) or for an invalid today.
+std::optional<QDate> nextBirthday(const Birthday &birthday, const QDate &today);
+
+// The age reached on a birthday that falls on date: years counted in the
+// birthday's own calendar; nothing when the birth year is unknown or later.
+std::optional<int> ageOn(const Birthday &birthday, const QDate &date);
+
+// One contact whose birthday is near.
+struct UpcomingBirthday {
+    QString name;
+    QDate date;          // the solar date it falls on
+    QString lunarText;   // that day's lunar date, "三月初八"
+    int daysLeft = 0;    // 0 today
+    std::optional<int> age;
+};
+
+struct NamedBirthText {
+    QString name;
+    QString born;  // the 出生年月 text
+};
+
+// The contacts whose next birthday falls within `days` days of today
+// (daysLeft from 0, today, to days inclusive), soonest first, then in list
+// order. Texts that readBirthday() does not read are passed over.
+QList<UpcomingBirthday> upcomingBirthdays(const QList<NamedBirthText> &contacts, const QDate &today, int days);
+
+}  // namespace qm
