@@ -86,41 +86,55 @@ Store &store()
 }
 
 // What the mail tab does to list the stored mail: open the message file and
-// put the list cells of every record into the list.
-void listEveryMessage(RecordDatabase &database, ReportList &list)
+// read the list cells of every record; with a list, put them into it.
+QList<QStringList> listEveryMessage(RecordDatabase &database, ReportList *list = nullptr)
 {
     database.open(store().messages, QString());
     database.makeCurrent(store().messages);
-    list.removeAllRows();
-    for (database.goFirst(); !database.afterLast() && database.recordCount() > 0; database.skip(1))
-        list.addRow(messageRowCells(database));
+    QList<QStringList> rows;
+    for (database.goFirst(); !database.afterLast() && database.recordCount() > 0; database.skip(1)) {
+        rows.append(messageRowCells(database));
+        if (list)
+            list->addRow(rows.last());
+    }
+    return rows;
 }
 
-void BM_ListStoredMail(benchmark::State &state)
+// Each listing reads the file as the first opening of a run does: another
+// handle changed it since the last.
+void listStoredMail(benchmark::State &state, bool intoList)
 {
     store();
-    ReportList list;
+    qsizetype rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
         store().changeOneRecord();
-        RecordDatabase database;
+        auto database = std::make_unique<RecordDatabase>();
+        auto list = std::make_unique<ReportList>();
         state.ResumeTiming();
-        listEveryMessage(database, list);
-        benchmark::DoNotOptimize(list.rowCount());
+        rows = listEveryMessage(*database, intoList ? list.get() : nullptr).size();
+        state.PauseTiming();
         state.counters["resident_MB"] = bench::residentMegabytes();
         state.counters["peak_MB"] = bench::peakResidentMegabytes();
+        database.reset();
+        list.reset();
+        state.ResumeTiming();
     }
-    state.counters["rows"] = list.rowCount();
+    state.counters["rows"] = double(rows);
 }
+
+void BM_ListStoredMail(benchmark::State &state) { listStoredMail(state, false); }
 BENCHMARK(BM_ListStoredMail)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ListStoredMailIntoTheList(benchmark::State &state) { listStoredMail(state, true); }
+BENCHMARK(BM_ListStoredMailIntoTheList)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Choosing a message of the listed store and showing its text, as the mail
 // tab does.
 void BM_ShowChosenMessage(benchmark::State &state)
 {
-    ReportList list;
     RecordDatabase database;
-    listEveryMessage(database, list);
+    listEveryMessage(database);
     QPlainTextEdit text;
     int chosen = 0;
     for (auto _ : state) {
@@ -142,7 +156,7 @@ void BM_Retrieve10Messages(benchmark::State &state)
 {
     ReportList list;
     RecordDatabase database;
-    listEveryMessage(database, list);
+    listEveryMessage(database, &list);
     for (auto _ : state) {
         const double before = bench::residentMegabytes();
         MailStoreWriter writer(store().messages, store().attachments);
