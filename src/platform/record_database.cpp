@@ -139,6 +139,12 @@ qint64 RecordDatabase::byteSize(int position) const
     return file ? file->byteSize(position - 1) : 0;
 }
 
+bool RecordDatabase::isLargeValue(int position) const
+{
+    RecordFile *file = current();
+    return file && file->isLargeValue(position - 1);
+}
+
 bool RecordDatabase::addRecord(const QVariantList &values)
 {
     RecordFile *file = current();

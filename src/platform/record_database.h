@@ -27,8 +27,10 @@ class RecordFile;
 // path + ".edb". Every record operation acts on the current file; with no
 // current file, reads give empty values and writes do nothing. Every write
 // is one durable transaction: a crash leaves the file as before or after it.
-// Keys derived from a password and the records of closed files are kept for
-// the run, so reopening a file is cheap after its first opening.
+// Keys derived from a password are kept for the run, and the records of
+// closed files within a bounded cache, so reopening a file is cheap after its
+// first opening. Large texts and byte arrays are never kept: each read of
+// one reads it from the file.
 class RecordDatabase {
 public:
     RecordDatabase();
@@ -73,6 +75,10 @@ public:
     // Size in bytes of a byte-array field of the current record, read
     // without fetching the bytes; 0 otherwise.
     qint64 byteSize(int position) const;
+    // True when the field's value in the current record is a text or byte
+    // array too large to be kept in memory: each field() reads it from the
+    // file (see RecordFile::kLargeValueBytes).
+    bool isLargeValue(int position) const;
 
     // Appends a record (values in field order, missing ones empty, each
     // converted to its field's type); the new record becomes current.

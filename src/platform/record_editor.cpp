@@ -14,6 +14,37 @@
 #include <QVBoxLayout>
 
 namespace qm {
+namespace {
+
+// The cell of a large text: the text is read from the file whenever the
+// table shows or edits it, so the table holds none of it; an edit the user
+// made is held until it is written.
+class LargeTextItem : public QTableWidgetItem {
+public:
+    LargeTextItem(RecordDatabase &database, int record, int position)
+        : database_(database), record_(record), position_(position)
+    {
+    }
+
+    QVariant data(int role) const override
+    {
+        const QVariant edited = QTableWidgetItem::data(role);
+        if (edited.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return edited;
+        const int shown = database_.recordNumber();
+        database_.goTo(record_);
+        const QVariant value = database_.field(position_);
+        database_.goTo(shown);
+        return value;
+    }
+
+private:
+    RecordDatabase &database_;
+    int record_;
+    int position_;
+};
+
+}  // namespace
 
 RecordEditor::RecordEditor(RecordDatabase &database, const QString &title, const Services &services,
                            const FieldPresentation &presentation, QWidget *parent)
@@ -105,6 +136,10 @@ void RecordEditor::showCell(int row, int column)
 {
     const QSignalBlocker blocker(table_);
     const FieldSpec field = database_.fields()[column];
+    if (field.type == FieldType::Text && database_.isLargeValue(column + 1)) {
+        table_->setItem(row, column, new LargeTextItem(database_, row + 1, column + 1));
+        return;
+    }
     const QVariant value = database_.field(column + 1);
     auto *item = new QTableWidgetItem;
     switch (field.type) {

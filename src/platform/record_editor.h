@@ -21,6 +21,9 @@ namespace qm {
 // and take those texts (any other text is refused); date-times edit in a
 // date-time box, byte-array fields show their size and are loaded from or
 // saved to a file through the file dialogs (not offered without them).
+// A large text (RecordDatabase::isLargeValue) is read from the file each
+// time its cell is shown or edited, so the table never holds a whole
+// mailbox of bodies.
 // Commands move to the first, previous, next and last record, add an empty
 // record and delete the current one after asking through the message
 // service (Yes/No, No the default). The file's cursor follows the table's

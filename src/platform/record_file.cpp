@@ -121,10 +121,35 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value, FieldType t
     }
 }
 
-// The cache cell of a typed value: byte arrays are cached by size only.
+bool isLarge(qint64 storedBytes) { return storedBytes > RecordFile::kLargeValueBytes; }
+
+bool isLargeText(const QVariant &value, FieldType type)
+{
+    return type == FieldType::Text && isLarge(value.toString().toUtf8().size());
+}
+
+// The cache cell of a typed value: byte arrays are cached by their size
+// (a qint64), large texts by nothing (an invalid cell), the others by value.
 QVariant cacheCell(const QVariant &value, FieldType type)
 {
-    return type == FieldType::Bytes ? QVariant(qint64(value.toByteArray().size())) : value;
+    if (type == FieldType::Bytes)
+        return qint64(value.toByteArray().size());
+    return isLargeText(value, type) ? QVariant() : value;
+}
+
+// The table of the large texts, stored apart from their records; a file
+// made before it existed gets it with its first write.
+constexpr const char *kCreateLargeValues = "CREATE TABLE IF NOT EXISTS qm_large(record INTEGER NOT NULL, "
+                                           "field INTEGER NOT NULL, value BLOB NOT NULL, PRIMARY KEY(record, field))";
+
+// Binds a value of a record's own column: a large text is stored apart and
+// leaves its column NULL.
+void bindColumn(sqlite3_stmt *stmt, int index, const QVariant &value, FieldType type)
+{
+    if (isLargeText(value, type))
+        sqlite3_bind_null(stmt, index);
+    else
+        bindValue(stmt, index, value, type);
 }
 
 QVariant columnValue(sqlite3_stmt *stmt, int index, FieldType type)
@@ -205,13 +230,45 @@ DiskStamp diskStamp(const QString &diskName, qint64 changes)
 struct ParkedRows {
     DiskStamp stamp;
     RecordRows rows;
+    qint64 bytes = 0;
+    quint64 parkedAs = 0;  // order of parking, the oldest goes first
 };
 
-// The caches of closed files for the rest of the run.
+// The caches of closed files, at most kParkedBytes together.
 struct Parking {
     QMutex mutex;
     QHash<QString, ParkedRows> files;
+    qint64 bytes = 0;
+    quint64 parked = 0;
+
+    void remove(QHash<QString, ParkedRows>::iterator it)
+    {
+        bytes -= it->bytes;
+        files.erase(it);
+    }
+    void evictOldestBeyond(qint64 limit)
+    {
+        while (bytes > limit && !files.isEmpty()) {
+            auto oldest = std::min_element(files.begin(), files.end(), [](const ParkedRows &a, const ParkedRows &b) {
+                return a.parkedAs < b.parkedAs;
+            });
+            remove(oldest);
+        }
+    }
 };
+
+constexpr qint64 kParkedBytes = qint64(32) << 20;
+
+// The memory a cache takes, near enough to bound the parked ones.
+qint64 heldBytes(const RecordRows &rows)
+{
+    qint64 bytes = qint64(rows.ids.size() * (2 * sizeof(qint64) + 1) + rows.cells.size() * sizeof(QVariant));
+    for (const QVariant &cell : rows.cells) {
+        if (cell.typeId() == QMetaType::QString)
+            bytes += 32 + 2 * qint64(cell.toString().size());
+    }
+    return bytes;
+}
 
 Parking &parking()
 {
@@ -245,10 +302,18 @@ void RecordFile::park()
     if (!db_ || !loaded_ || holding_ || loadedGeneration_ != generation_->load(std::memory_order_acquire)
         || changesSeen_ != storedChanges())
         return;
+    const qint64 bytes = heldBytes(rows_);
+    if (bytes > kParkedBytes)
+        return;
     const DiskStamp stamp = diskStamp(diskName_, changesSeen_);
     Parking &lot = parking();
     QMutexLocker lock(&lot.mutex);
-    lot.files[canonicalName_] = ParkedRows{stamp, std::move(rows_)};
+    if (auto it = lot.files.find(canonicalName_); it != lot.files.end())
+        lot.remove(it);
+    lot.evictOldestBeyond(kParkedBytes - bytes);
+    lot.files.insert(canonicalName_, ParkedRows{stamp, std::move(rows_), bytes, ++lot.parked});
+    lot.bytes += bytes;
+    rows_.clear();
 }
 
 void RecordFile::adoptParked()
@@ -265,7 +330,7 @@ void RecordFile::adoptParked()
         loaded_ = true;
         loadedGeneration_ = generation_->load(std::memory_order_acquire);
     }
-    lot.files.erase(it);
+    lot.remove(it);
 }
 
 qint64 RecordFile::storedChanges()
@@ -440,7 +505,8 @@ bool RecordFile::inTransaction(const std::function<bool()> &change)
         // One write inside the held transaction, undone alone on failure.
         if (!execute("SAVEPOINT one_write"))
             return false;
-        if (change() && execute("UPDATE qm_meta SET changes = changes + 1") && execute("RELEASE one_write")) {
+        if (execute(kCreateLargeValues) && change() && execute("UPDATE qm_meta SET changes = changes + 1")
+            && execute("RELEASE one_write")) {
             ++changesSeen_;
             return true;
         }
@@ -452,7 +518,8 @@ bool RecordFile::inTransaction(const std::function<bool()> &change)
         return false;
     // A change made meanwhile by another connection leaves the cache behind.
     const bool cacheCurrent = storedChanges() == changesSeen_;
-    if (change() && execute("UPDATE qm_meta SET changes = changes + 1") && execute("COMMIT")) {
+    if (execute(kCreateLargeValues) && change() && execute("UPDATE qm_meta SET changes = changes + 1")
+        && execute("COMMIT")) {
         changesSeen_ = cacheCurrent ? changesSeen_ + 1 : -1;
         loaded_ = loaded_ && cacheCurrent;
         return true;
@@ -503,11 +570,45 @@ bool RecordFile::readRows()
         rows_.origins.push_back(sqlite3_column_int64(row, 2));
         for (int column = 0; column < fields_.size(); ++column) {
             const FieldType type = fields_[column].type;
-            rows_.cells.push_back(type == FieldType::Bytes ? QVariant(qint64(sqlite3_column_int64(row, column + 3)))
-                                                      : columnValue(row, column + 3, type));
+            if (type == FieldType::Bytes) {
+                rows_.cells.push_back(qint64(sqlite3_column_int64(row, column + 3)));
+                continue;
+            }
+            // The NULL of a text stored apart, and a large text written into
+            // its record by a file made before texts were stored apart, are
+            // both read from the file when asked for.
+            const bool large = type == FieldType::Text
+                && (sqlite3_column_type(row, column + 3) == SQLITE_NULL
+                    || isLarge(sqlite3_column_bytes(row, column + 3)));
+            rows_.cells.push_back(large ? QVariant() : columnValue(row, column + 3, type));
         }
     }
     return rc == SQLITE_DONE;
+}
+
+// Stores a large text apart from its record, and removes a text stored
+// apart before when replacing it with a value that is not large.
+bool RecordFile::writeApart(qint64 id, int column, const QVariant &typed, bool replacing)
+{
+    const FieldType type = fields_[column].type;
+    if (!isLargeText(typed, type)) {
+        if (!replacing)
+            return true;
+        Statement remove(db_, "DELETE FROM qm_large WHERE record = ?1 AND field = ?2");
+        if (!remove)
+            return false;
+        sqlite3_bind_int64(remove.get(), 1, id);
+        sqlite3_bind_int(remove.get(), 2, column + 1);
+        return remove.step() == SQLITE_DONE;
+    }
+    Statement insert(db_, "INSERT OR REPLACE INTO qm_large(record, field, value) VALUES(?1, ?2, ?3)");
+    if (!insert)
+        return false;
+    const QByteArray bytes = typed.toString().toUtf8();
+    sqlite3_bind_int64(insert.get(), 1, id);
+    sqlite3_bind_int(insert.get(), 2, column + 1);
+    sqlite3_bind_blob(insert.get(), 3, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    return insert.step() == SQLITE_DONE;
 }
 
 bool RecordFile::markWritten()
@@ -564,9 +665,18 @@ QVariant RecordFile::value(int column)
         return emptyValue(type);
     const size_t row = size_t(position_ - 1);
     const QVariant &cell = rows_.cells[row * size_t(fields_.size()) + size_t(column)];
-    if (type != FieldType::Bytes)
-        return cell;
-    return cell.toLongLong() == 0 ? QByteArray() : fetchBytes(rows_.ids[row], column);
+    if (type == FieldType::Bytes)
+        return cell.toLongLong() == 0 ? QByteArray() : fetch(rows_.ids[row], column);
+    return type == FieldType::Text && !cell.isValid() ? fetch(rows_.ids[row], column) : cell;
+}
+
+bool RecordFile::isLargeValue(int column)
+{
+    if (column < 0 || column >= fields_.size() || !onRecord())
+        return false;
+    const FieldType type = fields_[column].type;
+    const QVariant &cell = rows_.cells[size_t(position_ - 1) * size_t(fields_.size()) + size_t(column)];
+    return (type == FieldType::Text && !cell.isValid()) || (type == FieldType::Bytes && isLarge(cell.toLongLong()));
 }
 
 qint64 RecordFile::byteSize(int column)
@@ -576,15 +686,23 @@ qint64 RecordFile::byteSize(int column)
     return rows_.cells[size_t(position_ - 1) * size_t(fields_.size()) + size_t(column)].toLongLong();
 }
 
-QVariant RecordFile::fetchBytes(qint64 id, int column)
+QVariant RecordFile::fetch(qint64 id, int column)
 {
+    const FieldType type = fields_[column].type;
     Statement query(db_, "SELECT " + columnName(column) + " FROM qm_records WHERE id = ?1");
     if (!query)
-        return QByteArray();
+        return emptyValue(type);
     sqlite3_bind_int64(query.get(), 1, id);
     if (query.step() != SQLITE_ROW)
-        return QByteArray();
-    return columnValue(query.get(), 0, FieldType::Bytes);
+        return emptyValue(type);
+    if (sqlite3_column_type(query.get(), 0) != SQLITE_NULL)
+        return columnValue(query.get(), 0, type);
+    Statement apart(db_, "SELECT value FROM qm_large WHERE record = ?1 AND field = ?2");
+    if (!apart)
+        return emptyValue(type);
+    sqlite3_bind_int64(apart.get(), 1, id);
+    sqlite3_bind_int(apart.get(), 2, column + 1);
+    return apart.step() == SQLITE_ROW ? columnValue(apart.get(), 0, type) : emptyValue(type);
 }
 
 QVariantList RecordFile::record()
@@ -619,15 +737,20 @@ bool RecordFile::append(const QList<QVariantList> &records, const QList<qint64> 
         for (int index = 0; index < records.size(); ++index) {
             sqlite3_reset(insert.get());
             sqlite3_bind_int64(insert.get(), 1, origins.value(index, 0));
+            QVariantList typed;
             for (int column = 0; column < fields_.size(); ++column) {
                 const FieldType type = fields_[column].type;
-                const QVariant value = converted(records[index].value(column), type);
-                bindValue(insert.get(), column + 2, value, type);
-                newCells.push_back(cacheCell(value, type));
+                typed.append(converted(records[index].value(column), type));
+                bindColumn(insert.get(), column + 2, typed.last(), type);
+                newCells.push_back(cacheCell(typed.last(), type));
             }
             if (insert.step() != SQLITE_DONE)
                 return false;
             newIds.push_back(sqlite3_last_insert_rowid(db_));
+            for (int column = 0; column < fields_.size(); ++column) {
+                if (!writeApart(newIds.back(), column, typed[column], false))
+                    return false;
+            }
         }
         return true;
     });
@@ -658,11 +781,21 @@ bool RecordFile::modify(const QVariantList &values)
     QVariantList typed;
     for (int column = 0; column < columns; ++column) {
         typed.append(converted(values[column], fields_[column].type));
-        bindValue(update.get(), column + 1, typed.last(), fields_[column].type);
+        bindColumn(update.get(), column + 1, typed.last(), fields_[column].type);
     }
     const size_t row = size_t(position_ - 1);
-    sqlite3_bind_int64(update.get(), columns + 1, rows_.ids[row]);
-    if (!inTransaction([&update] { return update.step() == SQLITE_DONE; }))
+    const qint64 id = rows_.ids[row];
+    sqlite3_bind_int64(update.get(), columns + 1, id);
+    const bool written = inTransaction([&] {
+        if (update.step() != SQLITE_DONE)
+            return false;
+        for (int column = 0; column < columns; ++column) {
+            if (!writeApart(id, column, typed[column], true))
+                return false;
+        }
+        return true;
+    });
+    if (!written)
         return false;
     for (int column = 0; column < columns; ++column)
         rows_.cells[row * size_t(fields_.size()) + size_t(column)] = cacheCell(typed[column], fields_[column].type);
@@ -679,10 +812,11 @@ bool RecordFile::setValue(int column, const QVariant &value)
     Statement update(db_, "UPDATE qm_records SET " + columnName(column) + " = ?1 WHERE id = ?2");
     if (!update)
         return false;
-    bindValue(update.get(), 1, typed, type);
+    bindColumn(update.get(), 1, typed, type);
     const size_t row = size_t(position_ - 1);
-    sqlite3_bind_int64(update.get(), 2, rows_.ids[row]);
-    if (!inTransaction([&update] { return update.step() == SQLITE_DONE; }))
+    const qint64 id = rows_.ids[row];
+    sqlite3_bind_int64(update.get(), 2, id);
+    if (!inTransaction([&] { return update.step() == SQLITE_DONE && writeApart(id, column, typed, true); }))
         return false;
     rows_.cells[row * size_t(fields_.size()) + size_t(column)] = cacheCell(typed, type);
     return markWritten();
@@ -707,7 +841,10 @@ bool RecordFile::markDeleted()
 bool RecordFile::pack()
 {
     ensureLoaded();
-    if (!inTransaction([this] { return execute("DELETE FROM qm_records WHERE deleted <> 0"); }))
+    if (!inTransaction([this] {
+            return execute("DELETE FROM qm_large WHERE record IN (SELECT id FROM qm_records WHERE deleted <> 0)")
+                && execute("DELETE FROM qm_records WHERE deleted <> 0");
+        }))
         return false;
     const size_t width = size_t(fields_.size());
     size_t kept = 0;
@@ -732,7 +869,7 @@ bool RecordFile::pack()
 bool RecordFile::removeAll()
 {
     ensureLoaded();
-    if (!inTransaction([this] { return execute("DELETE FROM qm_records"); }))
+    if (!inTransaction([this] { return execute("DELETE FROM qm_large") && execute("DELETE FROM qm_records"); }))
         return false;
     rows_.clear();
     position_ = 1;

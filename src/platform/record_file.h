@@ -12,7 +12,8 @@ struct sqlite3;
 namespace qm {
 
 // The cached records of a file, row-major; a byte-array cell holds the
-// value's size, the bytes stay in the file until read.
+// value's size (a qint64) and the cell of a large text is invalid: those
+// values stay in the file until read.
 struct RecordRows {
     std::vector<qint64> ids;
     std::vector<qint64> origins;
@@ -22,18 +23,28 @@ struct RecordRows {
 };
 
 // One open record file: its database connection, its field list, a cursor
-// and a cache of its records. The non-byte-array fields of every record are
-// loaded in one pass when the file is opened. Every write goes to the file first (one
-// durable transaction that also counts the file's changes) and then to the
-// cache. Writes through another RecordFile of the same file in this process
-// make the cache reload on its next use. When a file is closed its cache is
-// kept for the run and taken up again by the next opening, as long as the
-// file's change count and disk identity show that it was not changed since.
+// and a cache of its records. Memory follows the number of records, not the
+// size of their values: a text larger than kLargeValueBytes is stored apart
+// from its record (table qm_large), so that opening never reads it, and
+// each value() reads it from the file; byte arrays stay in their records,
+// are cached by their size only and are read the same way; every other
+// value, smaller texts included, is loaded with its record in one pass when
+// the file is opened. Every write goes to the file first (one durable
+// transaction that also counts the file's changes) and then to the cache.
+// Writes through another RecordFile of the same file in this process make
+// the cache reload on its next use. When a file is closed its cache is kept
+// and taken up again by the next opening, as long as the file's change count
+// and disk identity show that it was not changed since; the caches of closed
+// files take at most 32 MB together, the oldest closed going first.
 //
 // Columns are addressed 0-based here; positions are 1-based record numbers,
 // 0 before the first and count + 1 after the last.
 class RecordFile {
 public:
+    // Texts (in UTF-8) and byte arrays larger than this stay in the file
+    // until read.
+    static constexpr qint64 kLargeValueBytes = 1024;
+
     // Fails (nullptr) on a wrong password, a missing, foreign or corrupt file.
     static std::unique_ptr<RecordFile> open(const QString &diskName, const QString &password);
     // Fails if the file exists or cannot be written; never leaves a partial
@@ -59,6 +70,9 @@ public:
     // Size in bytes of a byte-array column of the current record, without
     // fetching it; 0 when not on a record or not a byte-array column.
     qint64 byteSize(int column);
+    // True when the current record's value of a column is a text or byte
+    // array larger than kLargeValueBytes, read from the file at each value().
+    bool isLargeValue(int column);
     QVariantList record();
     qint64 key();
     qint64 origin();
@@ -93,7 +107,8 @@ private:
     bool load();
     bool readRows();
     bool markWritten();
-    QVariant fetchBytes(qint64 id, int column);
+    bool writeApart(qint64 id, int column, const QVariant &typed, bool replacing);
+    QVariant fetch(qint64 id, int column);
     bool execute(const char *sql);
     bool inTransaction(const std::function<bool()> &change);
     qint64 storedChanges();

@@ -282,6 +282,25 @@ private Q_SLOTS:
         QCOMPARE(database.fields().size(), 6);
     }
 
+    void databaseProviderShowsLargeTextsWhole()
+    {
+        const QString path = dir_.filePath(QStringLiteral("large"));
+        QString large;
+        while (large.toUtf8().size() <= 4096)
+            large += QStringLiteral("很长的备注，");
+        {
+            qm::RecordDatabase database;
+            QVERIFY(qm::RecordDatabase::create(path, QString(), {{QStringLiteral("备注"), qm::FieldType::Text}}));
+            QVERIFY(database.open(path, QString()));
+            database.makeCurrent(path);
+            QVERIFY(database.addRecord({large}));
+            QVERIFY(database.isLargeValue(1));
+        }
+        GridDataSource source;
+        QVERIFY(source.useDatabaseProvider(path + QStringLiteral(".edb"), QString()));
+        QCOMPARE(source.cellText(2, 1), large);
+    }
+
     void databaseProviderFailsEmpty_data()
     {
         QTest::addColumn<QString>("diskName");

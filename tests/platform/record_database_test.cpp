@@ -42,6 +42,33 @@ bool writeFile(const QString &name, const QByteArray &bytes)
 
 QVariantList numbered(int number) { return {number, QStringLiteral("记录%1").arg(number)}; }
 
+// A text of exactly the given UTF-8 size, with some Chinese in it.
+QString textOfBytes(int bytes)
+{
+    QString text = QStringLiteral("正文");
+    while (text.toUtf8().size() + 3 <= bytes)
+        text += text.size() % 7 ? QStringLiteral("字") : QStringLiteral("\n");
+    while (text.toUtf8().size() < bytes)
+        text += QLatin1Char('x');
+    return text;
+}
+
+// The number of texts a plain record file keeps apart from its records.
+int valuesStoredApart(const QString &diskName)
+{
+    sqlite3 *raw = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(QFile::encodeName(diskName).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *query = nullptr;
+        if (sqlite3_prepare_v2(raw, "SELECT count(*) FROM qm_large", -1, &query, nullptr) == SQLITE_OK
+            && sqlite3_step(query) == SQLITE_ROW)
+            count = sqlite3_column_int(query, 0);
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(raw);
+    return count;
+}
+
 // Helper process for the kill tests: writes to a record file until killed,
 // printing one line per finished write.
 int runWriter(const QString &path, const QString &mode)
@@ -326,6 +353,101 @@ private Q_SLOTS:
         writer.setField(2, QStringLiteral("改过"));
         QCOMPARE(reader.recordCount(), 3);
         QCOMPARE(reader.field(2).toString(), QStringLiteral("改过"));
+    }
+
+    // Texts and byte arrays above the threshold stay in the file; each read
+    // gives them back exactly, through every kind of write and reopening.
+    // Large texts are stored apart from their records, and go with them.
+    void largeValuesReadBackExactly()
+    {
+        const qint64 limit = 1024;
+        const QStringList texts = {textOfBytes(int(limit)), textOfBytes(int(limit) + 1), textOfBytes(60000), QString()};
+        const QByteArray bytes(int(limit) * 40, '\x7f');
+        RecordDatabase db;
+        QVERIFY(RecordDatabase::create(path("large"), QString(), kAllTypes));
+        QVERIFY(db.open(path("large"), QString()));
+        db.makeCurrent(path("large"));
+        for (const QString &text : texts)
+            QVERIFY(db.addRecord({text, 1.5, 2, true, QDateTime(), bytes}));
+        QCOMPARE(valuesStoredApart(path("large.edb")), 2);
+
+        const auto expectStored = [&](RecordDatabase &reader, const char *when) {
+            for (int number = 1; number <= texts.size(); ++number) {
+                reader.goTo(number);
+                const QString text = texts[number - 1];
+                QVERIFY2(reader.field(1).toString() == text, when);
+                QCOMPARE(reader.isLargeValue(1), text.toUtf8().size() > limit);
+                QCOMPARE(reader.field(6).toByteArray(), bytes);
+                QCOMPARE(reader.byteSize(6), bytes.size());
+                QCOMPARE(reader.field(3).toLongLong(), 2);
+            }
+        };
+        expectStored(db, "written");
+        db.closeAll();
+        QVERIFY(db.open(path("large"), QString()));
+        db.makeCurrent(path("large"));
+        expectStored(db, "reopened");
+        RecordDatabase other;
+        QVERIFY(other.open(path("large"), QString()));
+        other.makeCurrent(path("large"));
+        expectStored(other, "another database");
+
+        // Large to small and back, by record and by field; copies and pack.
+        db.goTo(3);
+        db.modifyRecord({QStringLiteral("短"), 1.5, 2, true, QDateTime(), QByteArray("ab")});
+        QVERIFY(!db.isLargeValue(1));
+        QCOMPARE(valuesStoredApart(path("large.edb")), 1);
+        other.goTo(3);
+        QCOMPARE(other.field(1).toString(), QStringLiteral("短"));
+        QCOMPARE(other.field(6).toByteArray(), QByteArray("ab"));
+        db.setField(1, texts[2]);
+        db.setField(6, bytes);
+        QCOMPARE(db.field(1).toString(), texts[2]);
+        expectStored(other, "after changes through another database");
+        QVERIFY(RecordDatabase::create(path("copy"), QString(), kAllTypes));
+        db.copyMatching(path("copy"), [&] { return db.isLargeValue(1); });
+        db.makeCurrent(path("copy"));
+        QCOMPARE(db.recordCount(), 2);
+        db.goTo(2);
+        QCOMPARE(db.field(1).toString(), texts[2]);
+        QCOMPARE(db.field(6).toByteArray(), bytes);
+        db.makeCurrent(path("large"));
+        db.goTo(2);
+        db.markDeleted();
+        db.pack();
+        QCOMPARE(valuesStoredApart(path("large.edb")), 1);
+        db.goTo(2);
+        QCOMPARE(db.field(1).toString(), texts[2]);
+        db.removeAll();
+        QCOMPARE(valuesStoredApart(path("large.edb")), 0);
+    }
+
+    // A file written before values were stored apart holds its large texts
+    // in the records; they read back all the same.
+    void largeTextsInsideRecordsReadBack()
+    {
+        RecordDatabase db;
+        makeNumbered(db, "older", QString(), 2);
+        db.closeAll();
+        const QByteArray large = textOfBytes(5000).toUtf8();
+        sqlite3 *raw = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path("older.edb")).constData(), &raw), SQLITE_OK);
+        sqlite3_stmt *update = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(raw, "UPDATE qm_records SET f2 = ?1, f1 = 9 WHERE id = 2", -1, &update, nullptr),
+                 SQLITE_OK);
+        sqlite3_bind_text(update, 1, large.constData(), int(large.size()), SQLITE_STATIC);
+        QCOMPARE(sqlite3_step(update), SQLITE_DONE);
+        sqlite3_finalize(update);
+        sqlite3_close(raw);
+        QVERIFY(db.open(path("older"), QString()));
+        db.makeCurrent(path("older"));
+        db.goTo(2);
+        QVERIFY(db.isLargeValue(2));
+        QCOMPARE(db.field(2).toString().toUtf8(), large);
+        QCOMPARE(db.field(1).toLongLong(), 9);
+        db.setField(2, QStringLiteral("改短"));
+        QCOMPARE(db.field(2).toString(), QStringLiteral("改短"));
+        QCOMPARE(valuesStoredApart(path("older.edb")), 0);
     }
 
     // Held writes stay unseen by other readers until committed, then show

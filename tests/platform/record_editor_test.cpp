@@ -183,6 +183,39 @@ private Q_SLOTS:
         QCOMPARE(dialogs_.requests.size(), 3);
     }
 
+    // A text too large to keep in memory is read whenever its cell shows it:
+    // exactly as stored, also after another database changed it, and an
+    // edit of it is written like any other.
+    void largeTextsShowAndEditWhole()
+    {
+        QString large;
+        for (int line = 0; large.toUtf8().size() <= 3 * 1024; ++line)
+            large += QStringLiteral("第%1行：很长的正文。\n").arg(line);
+        QVERIFY(database_.addRecord({large, 1.0, 1, false, QDateTime(), QByteArray()}));
+        editor_ = std::make_unique<RecordEditor>(database_, QStringLiteral("编辑窗口"), services());
+        QVERIFY(database_.isLargeValue(1));
+        QCOMPARE(table()->item(3, 0)->text(), large);
+        QCOMPARE(table()->item(2, 0)->text(), QStringLiteral("丙"));
+
+        {
+            RecordDatabase other;
+            QVERIFY(other.open(file_, QStringLiteral("钥")));
+            other.makeCurrent(file_);
+            other.goTo(4);
+            other.setField(1, large + QStringLiteral("另一个库添的"));
+        }
+        table()->setCurrentCell(1, 0);
+        QCOMPARE(table()->item(3, 0)->text(), large + QStringLiteral("另一个库添的"));
+        QCOMPARE(database_.recordNumber(), 2);  // reading a cell leaves the cursor
+
+        table()->item(3, 0)->setText(large + QStringLiteral("改了"));
+        QCOMPARE(stored()[3][0].toString(), large + QStringLiteral("改了"));
+        QCOMPARE(table()->item(3, 0)->text(), large + QStringLiteral("改了"));
+        table()->item(3, 0)->setText(QStringLiteral("改短"));
+        QCOMPARE(stored()[3][0].toString(), QStringLiteral("改短"));
+        QCOMPARE(table()->item(3, 0)->text(), QStringLiteral("改短"));
+    }
+
     // A presentation renames headings and shows a logical field as two texts,
     // taking only those two back.
     void presentationRenamesAndWordsLogicals()
