@@ -12,3 +12,7 @@ foreach(test pop3_retrieval_test mailbox_view_test)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "QM_POP3_SERVER_DIR=${QM_POP3_SERVER_DIR}")
   endif()
 endforeach()
+
+# The fixture's script itself, from a checkout below a private folder.
+add_test(NAME dovecot_pop3_script_test COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/mail/servers/dovecot_pop3_test.sh)
+set_tests_properties(dovecot_pop3_script_test PROPERTIES TIMEOUT 300)

@@ -21,25 +21,27 @@ namespace qm::test {
 // The Dovecot server the CTest fixture started (tests/mail/servers): its
 // ports, its authority, and the maildir of its one user "qm" ("secret").
 struct Pop3TestServer {
-    QString dir;
+    QString dir;  // the server's own folder, from the fixture's ports file
     int plainPort = 0;  // offers STLS
     int tlsPort = 0;    // POP3S
 
     // Reads the fixture's ports; the reason when there is no server.
     QString load()
     {
-        dir = qEnvironmentVariable("QM_POP3_SERVER_DIR");
-        QFile ports(dir + QStringLiteral("/ports"));
-        if (dir.isEmpty() || !ports.open(QIODevice::ReadOnly))
-            return QStringLiteral("no POP3 test server: QM_POP3_SERVER_DIR=%1 has no ports file").arg(dir);
+        const QString fixture = qEnvironmentVariable("QM_POP3_SERVER_DIR");
+        QFile ports(fixture + QStringLiteral("/ports"));
+        if (fixture.isEmpty() || !ports.open(QIODevice::ReadOnly))
+            return QStringLiteral("no POP3 test server: QM_POP3_SERVER_DIR=%1 has no ports file").arg(fixture);
         for (const QByteArray &line : ports.readAll().split('\n')) {
+            if (line.startsWith("ROOT="))
+                dir = QFile::decodeName(line.mid(5));
             if (line.startsWith("PLAIN="))
                 plainPort = line.mid(6).toInt();
             if (line.startsWith("TLS="))
                 tlsPort = line.mid(4).toInt();
         }
         trustAuthority(QStringLiteral("ca.pem"));
-        return plainPort && tlsPort ? QString() : QStringLiteral("no ports in %1/ports").arg(dir);
+        return plainPort && tlsPort ? QString() : QStringLiteral("no ports in %1/ports").arg(fixture);
     }
 
     // Makes mail connections trust one authority of the test folder.
