@@ -20,7 +20,7 @@ namespace qm {
 
 namespace {
 
-enum Column { DayColumn = 1, NumberColumn = 2 };
+enum Column { TitleColumn = 0, DayColumn = 1, NumberColumn = 2 };
 enum MenuItem { WriteItem, ListItem, PrintItem, DeleteItem, FontItem };
 constexpr int diaryGroup = 4;
 
@@ -119,6 +119,11 @@ void DiaryPage::deleteChosen()
         askToChooseEntry();
         return;
     }
+    const QString question = QStringLiteral("你真的要删除日记“%1”吗？")
+                                 .arg(diaryList_->cellText(diaryList_->selectedRow(), TitleColumn));
+    if (context_.services.messages->show(frame_.frameWindow(), MessageRequest::question(question))
+        != MessageAnswer::Yes)
+        return;
     DiaryStore(context_).remove(numberOfRow(diaryList_->selectedRow()));
     listAll();
 }

@@ -12,8 +12,9 @@ namespace qm {
 class ReportList;
 
 // The "我的电子日记本" tab: the list of diary entries (all of them or those of
-// one day), the chosen entry's text, deleting the chosen entry. Binds the
-// side menu's diary group: write, list all, print, delete, font.
+// one day), the chosen entry's text, deleting the chosen entry once the user
+// confirmed it (是/否, default 否). Binds the side menu's diary group: write,
+// list all, print, delete, font.
 class DiaryPage : public TabPage {
     Q_OBJECT
 public:
