@@ -31,10 +31,14 @@ void notify(AppContext &context, QWidget *parent, const QString &text)
 
 }  // namespace
 
-DiaryEditor *DiaryEditor::open(AppContext &context, ShellFrame &frame)
+DiaryEditor *DiaryEditor::open(AppContext &context, ShellFrame &frame, const QDate &day)
 {
     auto *editor = new DiaryEditor(context, frame);
     editor->openOnToday();
+    if (day.isValid()) {
+        editor->dayBox_->setDate(day);
+        editor->switchDay();
+    }
     editor->show();
     return editor;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/widgets/skinned_window.h"
 
+#include <QDate>
+
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
@@ -25,8 +27,9 @@ class TransparentLabel;
 class DiaryEditor : public SkinnedWindow {
     Q_OBJECT
 public:
-    // Hides the main window and shows the editor on today's entry.
-    static DiaryEditor *open(AppContext &context, ShellFrame &frame);
+    // Hides the main window and shows the editor on the entry of `day`
+    // (today when no valid day is given).
+    static DiaryEditor *open(AppContext &context, ShellFrame &frame, const QDate &day = {});
 
     DiaryEditor(AppContext &context, ShellFrame &frame);
 

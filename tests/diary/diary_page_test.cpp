@@ -234,12 +234,7 @@ private:
         return all;
     }
 
-    void clickRow(int row)
-    {
-        ReportList *rows = list();
-        const QRect area = rows->visualItemRect(rows->topLevelItem(row));
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, area.center());
-    }
+    void clickRow(int row) { qm::test::clickRow(list(), row); }
 
     std::unique_ptr<ShellFixture> fixture;
     QPointer<MainWindow> window;
