@@ -1,7 +1,9 @@
 // Speed of the journal's queries as the tab runs them: a month of 1,000
 // bookings into the journal grid, and the cumulative balance over twelve
-// such months plus 50 carried balances. Every query reopens its files.
+// such months plus 50 carried balances, and the chart's year and month
+// totals over the same. Every query reopens its files.
 #include "app/user_files.h"
+#include "journal/chart_columns.h"
 #include "journal/ledger.h"
 #include "journal/ledger_files.h"
 #include "journal/month_view.h"
@@ -90,5 +92,24 @@ void BM_CumulativeQuery12x1000Bookings50CarryOvers(benchmark::State &state)
         state.SkipWithError("wrong cumulative balance");
 }
 BENCHMARK(BM_CumulativeQuery12x1000Bookings50CarryOvers)->Unit(benchmark::kMillisecond);
+
+// What the chart window does when it opens: reads every month and the
+// carried balances, then the year's columns and one month's by day.
+void BM_ChartTotals12x1000Bookings(benchmark::State &state)
+{
+    FilledJournal journal(true);
+    ChartColumns year;
+    for (auto _ : state) {
+        RecordLedgerFiles files(journal.context);
+        Ledger ledger(files);
+        const auto bookings = ledger.bookingsOfYear();
+        year = yearColumns(summarizeYear(bookings, ledger.carriedBalances()));
+        benchmark::DoNotOptimize(monthColumns(3, bookings[2]));
+    }
+    const double expected = 12 * (333 * 1234.5 - 667 * 12.3) + 10.5 * 1275;
+    if (year.balance.size() != 12 || std::abs(year.balance.last() - expected) > 1e-6)
+        state.SkipWithError("wrong year balance");
+}
+BENCHMARK(BM_ChartTotals12x1000Bookings)->Unit(benchmark::kMillisecond);
 
 }  // namespace

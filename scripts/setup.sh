@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-charts-dev libgl-dev
   libsqlcipher-dev libssl-dev libicu-dev libopencc-dev unicode-data bzip2 python3
   libcurl4-openssl-dev libgmime-3.0-dev libzstd-dev zlib1g-dev dovecot-pop3d
   libbenchmark-dev fonts-wqy-microhei imagemagick python3-aiosmtpd openssl

@@ -31,10 +31,14 @@ void notify(AppContext &context, QWidget *parent, const QString &text)
 
 }  // namespace
 
-DiaryEditor *DiaryEditor::open(AppContext &context, ShellFrame &frame)
+DiaryEditor *DiaryEditor::open(AppContext &context, ShellFrame &frame, const QDate &day)
 {
     auto *editor = new DiaryEditor(context, frame);
     editor->openOnToday();
+    if (day.isValid()) {
+        editor->dayBox_->setDate(day);
+        editor->switchDay();
+    }
     editor->show();
     return editor;
 }
@@ -135,6 +139,7 @@ void DiaryEditor::openOnToday()
     editorDay_->setText(dayText(context_.services.clock->now().date()));
     context_.database.closeAll();
     showEntryOf(editorDay_->text());
+    markSaved();
 }
 
 void DiaryEditor::switchDay()
@@ -146,9 +151,27 @@ void DiaryEditor::switchDay()
     compareEdit_->setText(dayText(dayBox_->date()));
     showEntryOf(compareEdit_->text());
     editorDay_->setText(compareEdit_->text());
+    markSaved();
+}
+
+void DiaryEditor::markSaved()
+{
+    savedTitle_ = titleEdit_->text();
+    savedText_ = textEdit_->toPlainText();
+}
+
+bool DiaryEditor::hasUnsavedChanges() const
+{
+    return titleEdit_->text() != savedTitle_ || textEdit_->toPlainText() != savedText_;
 }
 
 void DiaryEditor::save()
+{
+    if (storeEntry())
+        close();
+}
+
+bool DiaryEditor::storeEntry()
 {
     DiaryStore store(context_);
     const QString day = editorDay_->text();
@@ -157,7 +180,7 @@ void DiaryEditor::save()
     const DiaryEntry edited{0, titleEdit_->text(), textEdit_->toPlainText(), day};
     if (edited.title.isEmpty()) {
         notify(context_, this, QStringLiteral("请输入标题及内容！"));
-        return;
+        return false;
     }
     if (last.number != 0) {
         store.modify(last.number, edited);
@@ -168,13 +191,23 @@ void DiaryEditor::save()
         // The editor stays open with what the user wrote, to try again or
         // copy the text out.
         notify(context_, this, QStringLiteral("保存失败！"));
-        return;
+        return false;
     }
-    close();
+    markSaved();
+    return true;
 }
 
 void DiaryEditor::closeEvent(QCloseEvent *event)
 {
+    if (hasUnsavedChanges()) {
+        const MessageAnswer answer = context_.services.messages->show(
+            this, MessageRequest::question(QStringLiteral("日记已修改，要保存吗？")));
+        // A save that fails keeps the editor open with what was written.
+        if (answer == MessageAnswer::Yes && !storeEntry()) {
+            event->ignore();
+            return;
+        }
+    }
     event->accept();
     returnToMainWindow();
 }

@@ -1,6 +1,7 @@
 #include "diary/diary_page.h"
 
 #include "diary/diary_editor.h"
+#include "diary/diary_search_window.h"
 #include "diary/diary_store.h"
 #include "platform/text/date_format.h"
 #include "platform/text/text_to_number.h"
@@ -20,7 +21,7 @@ namespace qm {
 
 namespace {
 
-enum Column { DayColumn = 1, NumberColumn = 2 };
+enum Column { TitleColumn = 0, DayColumn = 1, NumberColumn = 2 };
 enum MenuItem { WriteItem, ListItem, PrintItem, DeleteItem, FontItem };
 constexpr int diaryGroup = 4;
 
@@ -39,7 +40,10 @@ DiaryPage::DiaryPage(AppContext &context, ShellFrame &frame, QWidget *parent)
       searchButton_(new QPushButton(QStringLiteral("按日期查寻"), this)),
       searchDay_(new QLineEdit(this)),
       listButton_(new QPushButton(QStringLiteral("全部日记"), this)),
-      deleteButton_(new QPushButton(QStringLiteral("删  除"), this))
+      deleteButton_(new QPushButton(QStringLiteral("删  除"), this)),
+      searchTextEdit_(new QLineEdit(this)),
+      searchTextButton_(new QPushButton(QStringLiteral("搜索日记"), this)),
+      searcher_(context)
 {
     buildControls();
     connect(diaryList_, &ReportList::rowChosen, this, &DiaryPage::showChosen);
@@ -47,6 +51,8 @@ DiaryPage::DiaryPage(AppContext &context, ShellFrame &frame, QWidget *parent)
     connect(searchButton_, &QPushButton::clicked, this, [this] { searchByDay(); });
     connect(listButton_, &QPushButton::clicked, this, [this] { listAll(); });
     connect(deleteButton_, &QPushButton::clicked, this, [this] { deleteChosen(); });
+    connect(searchTextButton_, &QPushButton::clicked, this, [this] { searchText(); });
+    connect(searchTextEdit_, &QLineEdit::returnPressed, this, [this] { searchText(); });
 }
 
 void DiaryPage::buildControls()
@@ -65,6 +71,12 @@ void DiaryPage::buildControls()
     listButton_->hide();
     deleteButton_->setObjectName(QStringLiteral("清除"));
     deleteButton_->hide();
+
+    searchTextEdit_->setObjectName(QStringLiteral("日记搜索框"));
+    searchTextEdit_->setGeometry(246, 6, 220, 22);
+    searchTextEdit_->setPlaceholderText(QStringLiteral("标题或正文中的字词"));
+    searchTextButton_->setObjectName(QStringLiteral("日记搜索按钮"));
+    searchTextButton_->setGeometry(472, 5, 90, 24);
 
     diaryList_->setObjectName(QStringLiteral("日记超级列表框"));
     diaryList_->setColumns({{QStringLiteral("标题"), 420}, {QStringLiteral("时间"), 250}, {QStringLiteral("序号"), 50}});
@@ -119,7 +131,13 @@ void DiaryPage::deleteChosen()
         askToChooseEntry();
         return;
     }
+    const QString question = QStringLiteral("你真的要删除日记“%1”吗？")
+                                 .arg(diaryList_->cellText(diaryList_->selectedRow(), TitleColumn));
+    if (context_.services.messages->show(frame_.frameWindow(), MessageRequest::question(question))
+        != MessageAnswer::Yes)
+        return;
     DiaryStore(context_).remove(numberOfRow(diaryList_->selectedRow()));
+    searcher_.forget();
     listAll();
 }
 
@@ -145,7 +163,29 @@ void DiaryPage::writeDiary()
 {
     diaryList_->removeAllRows();
     diaryText_->setPlainText(QString());
+    searcher_.forget();
     DiaryEditor::open(context_, frame_);
+}
+
+void DiaryPage::searchText()
+{
+    const QString query = searchTextEdit_->text().trimmed();
+    QWidget *parent = frame_.frameWindow();
+    if (query.isEmpty()) {
+        context_.services.messages->show(parent, MessageRequest::notice(QStringLiteral("请输入要找的字词")));
+        return;
+    }
+    const QList<DiaryHit> hits = searcher_.search(query);
+    if (hits.isEmpty()) {
+        context_.services.messages->show(parent, MessageRequest::notice(QStringLiteral("没有找到含“%1”的日记").arg(query)));
+        return;
+    }
+    auto *results = new DiarySearchWindow(query, hits, parent);
+    connect(results, &DiarySearchWindow::dayChosen, this, [this](const QDate &day) {
+        searcher_.forget();
+        DiaryEditor::open(context_, frame_, day);
+    });
+    results->show();
 }
 
 void DiaryPage::printShown()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diary/diary_search.h"
 #include "shell/tab_page.h"
 
 class QDateEdit;
@@ -12,8 +13,11 @@ namespace qm {
 class ReportList;
 
 // The "我的电子日记本" tab: the list of diary entries (all of them or those of
-// one day), the chosen entry's text, deleting the chosen entry. Binds the
-// side menu's diary group: write, list all, print, delete, font.
+// one day), the chosen entry's text, deleting the chosen entry once the user
+// confirmed it (是/否, default 否). Binds the side menu's diary group: write,
+// list all, print, delete, font. The search box 日记搜索框 finds entries by
+// their title and text (DiarySearcher) and lists them in a results window;
+// choosing one opens its day in the editor.
 class DiaryPage : public TabPage {
     Q_OBJECT
 public:
@@ -32,6 +36,7 @@ private:
     void takeSearchDay();
     void searchByDay();
     void writeDiary();
+    void searchText();
     void printShown();
     void chooseFont();
     void askToChooseEntry();
@@ -45,6 +50,9 @@ private:
     QLineEdit *searchDay_;
     QPushButton *listButton_;
     QPushButton *deleteButton_;
+    QLineEdit *searchTextEdit_;
+    QPushButton *searchTextButton_;
+    DiarySearcher searcher_;
 };
 
 }  // namespace qm

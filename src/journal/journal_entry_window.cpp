@@ -1,9 +1,9 @@
 #include "journal/journal_entry_window.h"
 
+#include "journal/amount_text.h"
 #include "journal/ledger.h"
 #include "journal/ledger_files.h"
 #include "platform/text/date_format.h"
-#include "platform/text/text_to_number.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/transparent_label.h"
 #include "platform/widgets/window_placement.h"
@@ -125,9 +125,14 @@ void JournalEntryWindow::storeBooking()
         context_.services.messages->show(this, MessageRequest::notice(QStringLiteral("请输入数据")));
         return;
     }
+    const BookingAmounts amounts = bookingAmounts(incomeEdit_->text(), expenseEdit_->text());
+    if (!amounts.refusal.isEmpty()) {
+        // The boxes keep what was typed, so that it can be corrected.
+        context_.services.messages->show(this, MessageRequest::error(amounts.refusal));
+        return;
+    }
     if (const int month = monthOfText(monthEdit_->text()); month != 0) {
-        const Booking booking{dayEdit_->text(), description, textToNumber(incomeEdit_->text()),
-                              textToNumber(expenseEdit_->text())};
+        const Booking booking{dayEdit_->text(), description, amounts.income, amounts.expense};
         RecordLedgerFiles files(context_);
         const bool stored = Ledger(files).addBooking(month, booking);
         context_.services.messages->show(this, MessageRequest::notice(stored ? QStringLiteral("保存成功！") : QStringLiteral("保存失败！")));

@@ -13,9 +13,10 @@ struct AppContext;
 class GraphicButton;
 
 // The entry window of the journal: one booking at a time (day, description,
-// income, expense) into the month file of its day. The chosen day stays for
-// the next booking until the window is closed. Modal; destroys itself when
-// closed.
+// income, expense) into the month file of its day. An amount box whose text
+// is no amount (amountOfText) is named in an error and nothing is stored.
+// The chosen day stays for the next booking until the window is closed.
+// Modal; destroys itself when closed.
 class JournalEntryWindow : public SkinnedWindow {
     Q_OBJECT
 public:

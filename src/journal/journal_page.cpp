@@ -1,9 +1,13 @@
 #include "journal/journal_page.h"
 
+#include "journal/booking_edit_window.h"
+#include "journal/journal_chart_window.h"
+#include "journal/journal_csv.h"
 #include "journal/journal_entry_window.h"
 #include "journal/ledger.h"
 #include "journal/ledger_files.h"
 #include "journal/month_view.h"
+#include "platform/files/durable_file.h"
 #include "platform/text/text_to_number.h"
 #include "platform/widgets/grid.h"
 #include "shell/app_context.h"
@@ -12,6 +16,7 @@
 #include "shell/shell_frame.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
@@ -22,6 +27,7 @@ namespace {
 // The journal grid's colour setting, blue in the 0x00BBGGRR form.
 constexpr quint32 journalGridColor = 0xFF0000;
 constexpr int journalMenuGroup = 5;
+enum MenuItem { EntryItem, PrintItem, CorrectionItem, ChartItem, MonthExportItem, YearExportItem };
 
 QLabel *label(const QString &name, const QString &text, const QRect &geometry, QWidget *parent)
 {
@@ -65,10 +71,7 @@ void JournalPage::buildControls()
     monthBox_->setObjectName(QStringLiteral("组合框3"));
     monthBox_->setGeometry(2, 2, 64, 23);
     monthBox_->setEditable(true);
-    monthBox_->addItems({QStringLiteral("一月"), QStringLiteral("二月"), QStringLiteral("三月"),
-                         QStringLiteral("四月"), QStringLiteral("五月"), QStringLiteral("六月"),
-                         QStringLiteral("七月"), QStringLiteral("八月"), QStringLiteral("九月"),
-                         QStringLiteral("十月"), QStringLiteral("十一月"), QStringLiteral("十二月")});
+    monthBox_->addItems(monthNames());
     monthBox_->setCurrentIndex(-1);
 
     scaleBox_->setObjectName(QStringLiteral("收支组合框"));
@@ -106,8 +109,12 @@ void JournalPage::buildLabels()
 
 void JournalPage::bindMenuCommands(MenuDispatch &commands)
 {
-    commands.bind(journalMenuGroup, 0, [this] { openEntryWindow(); });
-    commands.bind(journalMenuGroup, 1, [this] { previewGrid(); });
+    commands.bind(journalMenuGroup, EntryItem, [this] { openEntryWindow(); });
+    commands.bind(journalMenuGroup, PrintItem, [this] { previewGrid(); });
+    commands.bind(journalMenuGroup, CorrectionItem, [this] { openCorrectionWindow(); });
+    commands.bind(journalMenuGroup, ChartItem, [this] { openChartWindow(); });
+    commands.bind(journalMenuGroup, MonthExportItem, [this] { exportMonth(); });
+    commands.bind(journalMenuGroup, YearExportItem, [this] { exportYear(); });
 }
 
 void JournalPage::queryMonth()
@@ -167,6 +174,73 @@ void JournalPage::openEntryWindow()
 void JournalPage::previewGrid()
 {
     grid_->printPreview(*context_.services.preview, QStringLiteral("我的收支流水帐"));
+}
+
+int JournalPage::chosenMonth()
+{
+    const int month = monthFromName(monthBox_->currentText());
+    if (month == 0) {
+        context_.services.messages->show(frame_.frameWindow(),
+                                         MessageRequest::notice(QStringLiteral("请先选择月份")));
+    }
+    return month;
+}
+
+void JournalPage::openCorrectionWindow()
+{
+    const int month = chosenMonth();
+    if (month == 0)
+        return;
+    auto *window = new BookingEditWindow(context_, month, frame_.frameWindow());
+    connect(window, &BookingEditWindow::journalChanged, this, &JournalPage::refreshFigures);
+    window->show();
+}
+
+void JournalPage::refreshFigures()
+{
+    queryMonth();
+    // The cumulative balance follows only once it was asked for.
+    if (!cumulativeBalance_->text().isEmpty())
+        queryCumulative();
+}
+
+void JournalPage::openChartWindow()
+{
+    auto *window = new JournalChartWindow(context_, frame_.frameWindow());
+    window->show();
+}
+
+void JournalPage::exportMonth()
+{
+    const int month = chosenMonth();
+    if (month == 0)
+        return;
+    context_.database.closeAll();
+    RecordLedgerFiles files(context_);
+    saveCsv(QStringLiteral("导出本月"), QStringLiteral("收支%1.csv").arg(monthName(month)),
+            monthCsv(Ledger(files).bookingsOf(month)));
+}
+
+void JournalPage::exportYear()
+{
+    context_.database.closeAll();
+    RecordLedgerFiles files(context_);
+    Ledger ledger(files);
+    saveCsv(QStringLiteral("导出全年"), QStringLiteral("收支全年.csv"),
+            yearCsv(ledger.bookingsOfYear(), ledger.carriedBalances()));
+}
+
+void JournalPage::saveCsv(const QString &caption, const QString &presetName, const QByteArray &csv)
+{
+    QWidget *parent = frame_.frameWindow();
+    QString path = context_.services.files->saveFile(parent, caption, presetName, QStringLiteral("CSV 文件 (*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    const bool saved = writeWholeFile(path, csv);
+    context_.services.messages->show(parent, saved ? MessageRequest::notice(QStringLiteral("导出成功！"))
+                                                   : MessageRequest::error(QStringLiteral("导出失败！")));
 }
 
 }  // namespace qm

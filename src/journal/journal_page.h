@@ -13,7 +13,10 @@ class GridDataSource;
 
 // The "我的收支流水帐" tab: the month and cumulative queries over the journal
 // grid, its display scale, the year-end carry-over and the clearing of the
-// carried balances. Binds the side menu's "记帐" and "打印" of the journal.
+// carried balances. Binds the side menu's journal group: "记帐", "打印",
+// "改帐" (the correction window over the chosen month; the month view and a
+// shown cumulative balance follow each change), "图表", and "导出本月" and
+// "导出全年" (CSV files, the ".csv" added when the name has no extension).
 class JournalPage : public TabPage {
     Q_OBJECT
 public:
@@ -37,6 +40,14 @@ private:
     bool confirmed(const QString &question);
     void openEntryWindow();
     void previewGrid();
+    // The month chosen in the month box; 0, after saying so, when none.
+    int chosenMonth();
+    void openCorrectionWindow();
+    void refreshFigures();
+    void openChartWindow();
+    void exportMonth();
+    void exportYear();
+    void saveCsv(const QString &caption, const QString &presetName, const QByteArray &csv);
 
     QComboBox *monthBox_;
     QPushButton *monthButton_;

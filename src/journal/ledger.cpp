@@ -1,6 +1,7 @@
 #include "journal/ledger.h"
 
 #include "journal/ledger_files.h"
+#include "shell/day_text.h"
 
 #include <array>
 #include <cmath>
@@ -9,7 +10,7 @@ namespace qm {
 
 namespace {
 
-constexpr int monthCount = 12;
+constexpr int monthCount = monthsInYear;
 // A net balance this close to zero is not carried over.
 constexpr double carryThreshold = 1e-7;
 
@@ -31,13 +32,116 @@ void addUp(const QList<QVariantList> &records, MonthTotals &totals)
     }
 }
 
+QVariantList recordOf(const Booking &booking)
+{
+    return {booking.day, booking.description, booking.income, booking.expense};
+}
+
 }  // namespace
+
+double YearSummary::carriedTotal() const
+{
+    double total = 0;
+    for (const double balance : carried)
+        total += balance;
+    return total;
+}
+
+std::array<double, monthsInYear> YearSummary::runningBalances() const
+{
+    std::array<double, monthsInYear> balances{};
+    double balance = carriedTotal();
+    for (int month = 0; month < monthsInYear; ++month) {
+        balance += months[month].balance();
+        balances[month] = balance;
+    }
+    return balances;
+}
+
+YearSummary summarizeYear(const std::array<QList<Booking>, monthsInYear> &months, const QList<double> &carried)
+{
+    YearSummary summary;
+    for (int month = 0; month < monthsInYear; ++month) {
+        for (const Booking &booking : months[month]) {
+            summary.months[month].income += booking.income;
+            summary.months[month].expense += booking.expense;
+        }
+    }
+    summary.carried = carried;
+    return summary;
+}
+
+std::array<MonthTotals, 31> totalsByDay(const QList<Booking> &bookings)
+{
+    std::array<MonthTotals, 31> days{};
+    for (const Booking &booking : bookings) {
+        const QDate date = dateOfDay(booking.day);
+        if (!date.isValid())
+            continue;
+        days[date.day() - 1].income += booking.income;
+        days[date.day() - 1].expense += booking.expense;
+    }
+    return days;
+}
 
 bool Ledger::addBooking(int month, const Booking &booking)
 {
     if (month < 1 || month > monthCount)
         return false;
-    return files_.append(month, {{booking.day, booking.description, booking.income, booking.expense}});
+    return files_.append(month, {recordOf(booking)});
+}
+
+QList<Booking> Ledger::bookingsOf(int month)
+{
+    QList<Booking> bookings;
+    QList<QVariantList> records;
+    if (month < 1 || month > monthCount || !files_.read(month, records))
+        return bookings;
+    bookings.reserve(records.size());
+    for (const QVariantList &record : records)
+        bookings.append(bookingOf(record));
+    return bookings;
+}
+
+std::array<QList<Booking>, monthsInYear> Ledger::bookingsOfYear()
+{
+    std::array<QList<Booking>, monthsInYear> months;
+    for (int month = 1; month <= monthCount; ++month)
+        months[month - 1] = bookingsOf(month);
+    return months;
+}
+
+QList<double> Ledger::carriedBalances()
+{
+    QList<double> balances;
+    QList<QVariantList> records;
+    if (files_.read(carryOverFile, records)) {
+        for (const QVariantList &record : records)
+            balances.append(record.value(0).toDouble());
+    }
+    return balances;
+}
+
+bool Ledger::changeBooking(int month, int number, int newMonth, const Booking &booking)
+{
+    if (month < 1 || month > monthCount || newMonth < 1 || newMonth > monthCount)
+        return false;
+    if (newMonth == month)
+        return files_.replace(month, number, recordOf(booking));
+    QList<QVariantList> records;
+    if (!files_.read(month, records) || number < 1 || number > records.size())
+        return false;
+    if (!files_.append(newMonth, {recordOf(booking)}))
+        return false;
+    if (files_.remove(month, number))
+        return true;
+    files_.removeLast(newMonth);
+    return false;
+}
+
+bool Ledger::removeBooking(int month, int number)
+{
+    return month >= 1 && month <= monthCount && files_.remove(month, number);
 }
 
 MonthTotals Ledger::readMonth(int month, const std::function<void(int, const Booking &)> &row)
@@ -64,10 +168,8 @@ double Ledger::cumulativeBalance()
             addUp(records, totals);
     }
     double carried = 0;
-    if (files_.read(carryOverFile, records)) {
-        for (const QVariantList &record : records)
-            carried += record.value(0).toDouble();
-    }
+    for (const double balance : carriedBalances())
+        carried += balance;
     return totals.balance() + carried;
 }
 

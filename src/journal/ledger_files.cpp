@@ -84,4 +84,38 @@ bool RecordLedgerFiles::removeLast(int file)
     return removed;
 }
 
+bool RecordLedgerFiles::replace(int file, int number, const QVariantList &values)
+{
+    if (!openCurrent(file))
+        return false;
+    RecordDatabase &database = context_.database;
+    bool replaced = number >= 1 && number <= database.recordCount();
+    if (replaced) {
+        database.goTo(number);
+        database.modifyRecord(values);
+        // The record database reports no result here: the record read back
+        // tells whether the file was written.
+        for (int position = 1; position <= values.size(); ++position)
+            replaced = replaced && database.field(position).toString() == values.at(position - 1).toString();
+    }
+    closeFile(file);
+    return replaced;
+}
+
+bool RecordLedgerFiles::remove(int file, int number)
+{
+    if (!openCurrent(file))
+        return false;
+    RecordDatabase &database = context_.database;
+    const int count = database.recordCount();
+    if (number >= 1 && number <= count) {
+        database.goTo(number);
+        database.markDeleted();
+        database.pack();
+    }
+    const bool removed = number >= 1 && number <= count && database.recordCount() == count - 1;
+    closeFile(file);
+    return removed;
+}
+
 }  // namespace qm

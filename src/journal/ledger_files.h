@@ -32,6 +32,12 @@ public:
     virtual bool removeAll(int file) = 0;
     // Removes the last record; false when there is none or it stays.
     virtual bool removeLast(int file) = 0;
+    // Overwrites record `number` (1-based) with values; false when there is
+    // no such record or the file cannot be opened or written.
+    virtual bool replace(int file, int number, const QVariantList &values) = 0;
+    // Removes record `number` (1-based), the later ones moving up by one;
+    // false when there is no such record or it stays.
+    virtual bool remove(int file, int number) = 0;
 };
 
 // The journal files in the program's data folder, opened with the login
@@ -45,6 +51,8 @@ public:
     bool append(int file, const QList<QVariantList> &records) override;
     bool removeAll(int file) override;
     bool removeLast(int file) override;
+    bool replace(int file, int number, const QVariantList &values) override;
+    bool remove(int file, int number) override;
 
 private:
     // Opens the file and makes it current; false when it cannot be opened.

@@ -39,13 +39,23 @@ QString journalProviderName()
     return QStringLiteral("通用提供者3");
 }
 
-int monthFromName(const QString &text)
+const QStringList &monthNames()
 {
     static const QStringList names = {
         QStringLiteral("一月"), QStringLiteral("二月"), QStringLiteral("三月"), QStringLiteral("四月"),
         QStringLiteral("五月"), QStringLiteral("六月"), QStringLiteral("七月"), QStringLiteral("八月"),
         QStringLiteral("九月"), QStringLiteral("十月"), QStringLiteral("十一月"), QStringLiteral("十二月")};
-    return int(names.indexOf(text)) + 1;
+    return names;
+}
+
+int monthFromName(const QString &text)
+{
+    return int(monthNames().indexOf(text)) + 1;
+}
+
+QString monthName(int month)
+{
+    return monthNames().value(month - 1);
 }
 
 QString labelAmount(double amount)

@@ -3,6 +3,7 @@
 #include "journal/ledger.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace qm {
 
@@ -11,8 +12,12 @@ class GridDataSource;
 // The generic provider behind the journal grid's data source.
 QString journalProviderName();
 
-// The month (1..12) whose name "一月" .. "十二月" equals text, else 0.
+// The names of the months, "一月" .. "十二月".
+const QStringList &monthNames();
+// The month (1..12) whose name equals text, else 0.
 int monthFromName(const QString &text);
+// The name of month (1..12); empty outside.
+QString monthName(int month);
 
 // An amount as the journal's labels show it: plain decimal followed by "元 ".
 QString labelAmount(double amount);

@@ -10,4 +10,8 @@ namespace qm {
 // leading zeros ("2026年3月5日"). Unlike the clock's date text, never padded.
 QString dayText(const QDate &day);
 
+// The date a day text names ("2026年3月5日", leading zeros allowed); invalid
+// for any other text.
+QDate dateOfDay(const QString &day);
+
 }  // namespace qm

@@ -25,6 +25,9 @@
 using namespace qm;
 using namespace qm::test;
 
+Q_DECLARE_METATYPE(QList<qm::MessageAnswer>)
+Q_DECLARE_METATYPE(QList<qm::DiaryEntry>)
+
 namespace {
 
 const QString today = QStringLiteral("2026年3月5日");  // the fixture clock's day
@@ -185,15 +188,55 @@ private Q_SLOTS:
         QVERIFY(sameEntries(readDiaryFile(*fixture), {entry("郊游", "写了很多", today)}));
     }
 
-    void closingWritesNothing()
+    void closingUnchangedAsksNothing()
     {
         QVERIFY(writeDiaryFile(*fixture, {entry("早", "早上", today)}));
         openEditor();
-        title()->setText(QStringLiteral("不要"));
-        QTest::mouseClick(editor->findChild<GraphicButton *>(QStringLiteral("图形按钮1")), Qt::LeftButton);
+        switchTo(QDate(2026, 3, 6));
+        closeEditor();
         QVERIFY(fixture->messages.requests.isEmpty());
         QVERIFY(sameEntries(readDiaryFile(*fixture), {entry("早", "早上", today)}));
         verifyReturned();
+    }
+
+    void closingWithChangesOffersToSave_data()
+    {
+        QTest::addColumn<QList<MessageAnswer>>("answers");
+        QTest::addColumn<QString>("newTitle");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QList<DiaryEntry>>("stored");
+        QTest::addColumn<bool>("stillOpen");
+        const QString question = QStringLiteral("日记已修改，要保存吗？");
+        QTest::newRow("no, the default, discards") << QList<MessageAnswer>{} << "不要" << QStringList{question}
+                                                   << QList<DiaryEntry>{entry("早", "早上", today)} << false;
+        QTest::newRow("yes saves") << QList<MessageAnswer>{MessageAnswer::Yes} << "午" << QStringList{question, "修改成功！"}
+                                   << QList<DiaryEntry>{entry("午", "早上", today)} << false;
+        QTest::newRow("yes without a title stays open")
+            << QList<MessageAnswer>{MessageAnswer::Yes} << "" << QStringList{question, "请输入标题及内容！"}
+            << QList<DiaryEntry>{entry("早", "早上", today)} << true;
+    }
+    void closingWithChangesOffersToSave()
+    {
+        QFETCH(QList<MessageAnswer>, answers);
+        QFETCH(QString, newTitle);
+        QFETCH(QStringList, shown);
+        QFETCH(QList<DiaryEntry>, stored);
+        QFETCH(bool, stillOpen);
+        QVERIFY(writeDiaryFile(*fixture, {entry("早", "早上", today)}));
+        openEditor();
+        title()->setText(newTitle);
+        for (MessageAnswer answer : answers)
+            fixture->messages.script(answer);
+        closeEditor();
+        QCOMPARE(fixture->messages.texts(), shown);
+        QCOMPARE(fixture->messages.requests.first().buttons, MessageButtons::YesNo);
+        QVERIFY(sameEntries(readDiaryFile(*fixture), stored));
+        if (stillOpen) {
+            QVERIFY(editor && editor->isVisible());
+            QCOMPARE(title()->text(), newTitle);
+        } else {
+            verifyReturned();
+        }
     }
 
     void opensTextFiles_data()
@@ -357,6 +400,10 @@ private:
         QTest::mouseClick(editor->findChild<LabelButton *>(caption), Qt::LeftButton);
     }
     void save() const { child<QPushButton>("保存1")->click(); }
+    void closeEditor() const
+    {
+        QTest::mouseClick(editor->findChild<GraphicButton *>(QStringLiteral("图形按钮1")), Qt::LeftButton);
+    }
     void switchTo(const QDate &day) const
     {
         child<QDateEdit>("日记日期框1")->setDate(day);

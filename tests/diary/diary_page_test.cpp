@@ -134,17 +134,34 @@ private Q_SLOTS:
         button("显示日记信息")->click();
         clickRow(1);
         QVERIFY(!text()->toPlainText().isEmpty());
+        fixture->messages.script(MessageAnswer::Yes);
         QTest::mouseClick(menu()->itemButton(4, 3), Qt::LeftButton);
+        QCOMPARE(fixture->messages.texts(), QStringList{"你真的要删除日记“二”吗？"});
+        const MessageRequest &question = fixture->messages.requests.first();
+        QCOMPARE(question.buttons, MessageButtons::YesNo);
+        QCOMPARE(question.icon, MessageIcon::Question);
         QCOMPARE(rows(), (QList<QStringList>{{"一", "2026年3月1日", "1"}, {"三", "2026年3月3日", "2"},
                                              {"四", "2026年3月4日", "3"}, {"五", "2026年3月5日", "4"}}));
         QVERIFY(text()->toPlainText().isEmpty());
         QCOMPARE(readDiaryFile(*fixture).size(), 4);
-        QVERIFY(fixture->messages.requests.isEmpty());
 
         clickRow(3);
+        fixture->messages.script(MessageAnswer::Yes);
         button("清除")->click();
         QCOMPARE(list()->rowCount(), 3);
         QCOMPARE(readDiaryFile(*fixture).last().title, QStringLiteral("四"));
+    }
+
+    void deleteAnsweredNoKeepsTheEntry()
+    {
+        QVERIFY(writeDiaryFile(*fixture, {entry("一", "", "2026年3月1日"), entry("二", "", "2026年3月2日")}));
+        button("显示日记信息")->click();
+        clickRow(0);
+        button("清除")->click();  // the script is empty: answered with the default, 否
+        QCOMPARE(fixture->messages.texts(), QStringList{"你真的要删除日记“一”吗？"});
+        QCOMPARE(list()->rowCount(), 2);
+        QCOMPARE(readDiaryFile(*fixture).size(), 2);
+        QCOMPARE(list()->selectedRow(), 0);
     }
 
     void deleteWithNothingSelected()
@@ -217,12 +234,7 @@ private:
         return all;
     }
 
-    void clickRow(int row)
-    {
-        ReportList *rows = list();
-        const QRect area = rows->visualItemRect(rows->topLevelItem(row));
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, area.center());
-    }
+    void clickRow(int row) { qm::test::clickRow(list(), row); }
 
     std::unique_ptr<ShellFixture> fixture;
     QPointer<MainWindow> window;

@@ -77,7 +77,12 @@ private Q_SLOTS:
         QTest::newRow("fraction") << "12.5" << "" << 12.5 << 0.0;
         QTest::newRow("negative") << "-20" << "0.05" << -20.0 << 0.05;
         QTest::newRow("both empty") << "" << "" << 0.0 << 0.0;
-        QTest::newRow("not a number") << "abc" << "3元" << 0.0 << 3.0;
+        QTest::newRow("full-width digits") << "１２３" << "" << 123.0 << 0.0;
+        QTest::newRow("full-width point and sign") << "－０．５" << "１２．０５" << -0.5 << 12.05;
+        QTest::newRow("thousands separators") << "1,234,567.5" << "1,200" << 1234567.5 << 1200.0;
+        QTest::newRow("full-width separators") << "１，２００" << "3，000．25" << 1200.0 << 3000.25;
+        QTest::newRow("blanks around") << " 7 " << "\u3000８\u3000" << 7.0 << 8.0;
+        QTest::newRow("point without digits after") << "5." << ".5" << 5.0 << 0.5;
     }
     void amountsAreStoredAsTheirNumbers()
     {
@@ -91,6 +96,37 @@ private Q_SLOTS:
         QCOMPARE(journalRecords(context(), 8),
                  (QList<QVariantList>{booking("2026年8月31日", "杂费", storedIncome, storedExpense)}));
         QCOMPARE(fixture->messages.texts(), QStringList{"保存成功！"});
+    }
+
+    void aTextThatIsNoAmountIsRefusedNamingItsBox_data()
+    {
+        QTest::addColumn<QString>("income");
+        QTest::addColumn<QString>("expense");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("letters") << "abc" << "" << "本日收入";
+        QTest::newRow("a unit after the number") << "" << "3元" << "本日支出";
+        QTest::newRow("separator not between thousands") << "1,20" << "" << "本日收入";
+        QTest::newRow("two points") << "" << "1.2.3" << "本日支出";
+        QTest::newRow("an exponent") << "1e3" << "" << "本日收入";
+        QTest::newRow("a sign alone") << "" << "-" << "本日支出";
+        QTest::newRow("the ideographic full stop") << "１２。５" << "" << "本日收入";
+        QTest::newRow("another script's digits") << "\u0661\u0662" << "" << "本日收入";
+    }
+    void aTextThatIsNoAmountIsRefusedNamingItsBox()
+    {
+        QFETCH(QString, income);
+        QFETCH(QString, expense);
+        QFETCH(QString, box);
+        chooseDate(QDate(2026, 8, 31));
+        fill("杂费", income, expense);
+        store();
+        QCOMPARE(fixture->messages.requests.size(), 1);
+        const MessageRequest &shown = fixture->messages.requests.first();
+        QVERIFY2(shown.text.contains("“" + box + "”") && shown.text.contains("未保存"), qPrintable(shown.text));
+        QCOMPARE(shown.icon, MessageIcon::Stop);
+        QVERIFY(journalRecords(context(), 8).isEmpty());
+        QCOMPARE(child<QLineEdit>("收入编辑框")->text(), income);
+        QCOMPARE(child<QLineEdit>("支出编辑框")->text(), expense);
     }
 
     void emptyDescriptionIsRefused()

@@ -1,13 +1,25 @@
 #include "app/main_window.h"
+#include "journal/booking_edit_window.h"
+#include "journal/journal_chart_window.h"
 #include "journal/journal_entry_window.h"
 #include "journal/journal_files.h"
 #include "journal/journal_page.h"
 #include "platform/widgets/grid.h"
+#include "platform/widgets/report_list.h"
 #include "platform/widgets/select_menu.h"
+#include "support/controls.h"
 #include "support/fake_services.h"
 #include "support/window_checks.h"
 
 #include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -50,7 +62,8 @@ private Q_SLOTS:
     void cleanup()
     {
         for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (qobject_cast<JournalEntryWindow *>(top))
+            if (qobject_cast<JournalEntryWindow *>(top) || qobject_cast<BookingEditWindow *>(top)
+                || qobject_cast<JournalChartWindow *>(top))
                 delete top;
         }
         delete window.data();
@@ -262,7 +275,155 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(fixture->preview.pdfPath).size() > 0);
     }
 
+    void aCorrectedBookingMovesEveryFigure()
+    {
+        QVERIFY(addJournalRecords(context(), 3, {booking("2026年3月5日", "工资", 3000, 0), booking("2026年3月9日", "电费", 0, 120.5),
+                                                 booking("2026年3月12日", "书", 0, 80)}));
+        QVERIFY(addJournalRecords(context(), carryOverFile, {{100.0}}));
+        queryMonth("三月");
+        click("按钮4");
+        QCOMPARE(label("标签9"), QString("2899.5元 "));
+
+        QCOMPARE(menu()->itemText(5, 2), QString("改帐"));
+        menu()->itemButton(5, 2)->click();
+        BookingEditWindow *editor = topLevel<BookingEditWindow>();
+        QVERIFY(editor && editor->isVisible());
+        QVERIFY(centredOver(editor, window));
+        auto *list = editor->findChild<ReportList *>("帐目列表");
+        QCOMPARE(list->rowCount(), 3);
+
+        // The electricity bill was 210.5, and fell on the 10th.
+        clickRow(list, 1);
+        QCOMPARE(editor->findChild<QLineEdit *>("支出编辑框")->text(), QString("120.5"));
+        QCOMPARE(editor->findChild<QPlainTextEdit *>("摘要编辑框")->toPlainText(), QString("电费"));
+        editor->findChild<QDateEdit *>("改帐日期框")->setDate(QDate(2026, 3, 10));
+        editor->findChild<QLineEdit *>("支出编辑框")->setText("２１０．５");
+        editor->findChild<QPushButton *>("改帐修改按钮")->click();
+        QCOMPARE(fixture->messages.texts(), QStringList{"修改成功！"});
+        QCOMPARE(rowTexts(3), (QStringList{"2026年3月10日", "电费", "0", "210.5", ""}));
+        QCOMPARE(label("标签11"), QString("2709.5元 "));
+        QCOMPARE(label("标签27"), QString("290.5元 "));
+        QCOMPARE(label("标签9"), QString("2809.5元 "));
+
+        // The book is deleted after 是; 否, the default, keeps it.
+        clickRow(list, 2);
+        editor->findChild<QPushButton *>("改帐删除按钮")->click();
+        QCOMPARE(fixture->messages.requests.last().buttons, MessageButtons::YesNo);
+        QCOMPARE(list->rowCount(), 3);
+        fixture->messages.script(MessageAnswer::Yes);
+        editor->findChild<QPushButton *>("改帐删除按钮")->click();
+        QCOMPARE(list->rowCount(), 2);
+        QCOMPARE(rowTexts(4), QStringList(5, QString()));
+        QCOMPARE(label("标签11"), QString("2789.5元 "));
+        QCOMPARE(label("标签9"), QString("2889.5元 "));
+        QCOMPARE(journalRecords(context(), 3),
+                 (QList<QVariantList>{booking("2026年3月5日", "工资", 3000, 0), booking("2026年3月10日", "电费", 0, 210.5)}));
+
+        // The carry-over then carries the corrected balance.
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(!editor->isVisible());
+        click("按钮2");  // answered 否: nothing carried
+        fixture->messages.script(MessageAnswer::Yes);
+        click("按钮2");
+        QCOMPARE(journalRecords(context(), carryOverFile), (QList<QVariantList>{{100.0}, {2789.5}}));
+    }
+
+    void correctionAsksForAMonthFirst()
+    {
+        menu()->itemButton(5, 2)->click();
+        QCOMPARE(fixture->messages.texts(), QStringList{"请先选择月份"});
+        QVERIFY(!topLevel<BookingEditWindow>());
+    }
+
+    void chartShowsTheYearAndAMonth()
+    {
+        QVERIFY(addJournalRecords(context(), 1, {booking("2026年1月3日", "工资", 3000, 0), booking("2026年1月3日", "饭", 0, 20)}));
+        QVERIFY(addJournalRecords(context(), 3, {booking("2026年3月9日", "电费", 0, 120.5)}));
+        QVERIFY(addJournalRecords(context(), carryOverFile, {{-500.0}}));
+        QCOMPARE(menu()->itemText(5, 3), QString("图表"));
+        menu()->itemButton(5, 3)->click();
+        JournalChartWindow *chartWindow = topLevel<JournalChartWindow>();
+        QVERIFY(chartWindow && chartWindow->isVisible());
+        QVERIFY(centredOver(chartWindow, window));
+        QChart *chart = chartWindow->chartView()->chart();
+        QCOMPARE(chart->title(), QString("全年　收入 3000元　支出 140.5元　累积余额 2359.5元"));
+        QCOMPARE(barValues(chart, 0).mid(0, 4), (QList<double>{3000, 0, 0, 0}));
+        QCOMPARE(barValues(chart, 1).mid(0, 4), (QList<double>{20, 0, 120.5, 0}));
+        QCOMPARE(lineValues(chart).size(), 12);
+        QCOMPARE(lineValues(chart).mid(0, 3), (QList<double>{2480, 2480, 2359.5}));
+        QCOMPARE(lineValues(chart).last(), 2359.5);
+
+        chartWindow->findChild<QComboBox *>("图表范围框")->setCurrentIndex(1);
+        chart = chartWindow->chartView()->chart();
+        QCOMPARE(barValues(chart, 0).size(), 31);
+        QCOMPARE(barValues(chart, 0).at(2), 3000.0);
+        QCOMPARE(barValues(chart, 1).at(2), 20.0);
+        QCOMPARE(lineValues(chart).last(), 2980.0);
+
+        fixture->preview.pdfPath = fixture->program.dir() + "/chart.pdf";
+        chartWindow->findChild<QPushButton *>("图表打印按钮")->click();
+        QCOMPARE(fixture->preview.titles, QStringList{"收支图表"});
+        QVERIFY(QFileInfo(fixture->preview.pdfPath).size() > 0);
+
+        fixture->files.answers.enqueue(fixture->program.dir() + "/图表");
+        chartWindow->findChild<QPushButton *>("图表保存按钮")->click();
+        QImage saved(fixture->program.dir() + "/图表.png", "PNG");
+        QCOMPARE(saved.size(), chartWindow->chartView()->size());
+        QCOMPARE(fixture->messages.texts(), QStringList{"保存成功！"});
+    }
+
+    void monthExportReadsBack()
+    {
+        QVERIFY(addJournalRecords(context(), 3, {booking("2026年3月5日", "工资, 三月", 3000, 0), booking("2026年3月9日", "电费", 0, 120.5)}));
+        page->findChild<QComboBox *>("组合框3")->setEditText("三月");
+        const QString path = fixture->program.dir() + "/三月";
+        fixture->files.answers.enqueue(path);
+        QCOMPARE(menu()->itemText(5, 4), QString("导出本月"));
+        menu()->itemButton(5, 4)->click();
+        QCOMPARE(fixture->messages.texts(), QStringList{"导出成功！"});
+        QVERIFY(fixture->files.requests.first().contains("收支三月.csv"));
+        QFile file(path + ".csv");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF") + QString("日期,收入,支出,摘要\r\n"
+                                                                     "2026年3月5日,3000,0,\"工资, 三月\"\r\n"
+                                                                     "2026年3月9日,0,120.5,电费\r\n").toUtf8());
+    }
+
 private:
+    template <typename T>
+    static T *topLevel()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<T *>(top); found && found->isVisible())
+                return found;
+        }
+        return nullptr;
+    }
+    static QList<double> barValues(QChart *chart, int set)
+    {
+        QList<double> values;
+        for (QAbstractSeries *series : chart->series()) {
+            if (auto *bars = qobject_cast<QBarSeries *>(series)) {
+                for (int index = 0; index < bars->barSets().at(set)->count(); ++index)
+                    values.append(bars->barSets().at(set)->at(index));
+            }
+        }
+        return values;
+    }
+    static QList<double> lineValues(QChart *chart)
+    {
+        QList<double> values;
+        for (QAbstractSeries *series : chart->series()) {
+            if (auto *line = qobject_cast<QLineSeries *>(series)) {
+                for (const QPointF &point : line->points())
+                    values.append(point.y());
+            }
+        }
+        return values;
+    }
+
     AppContext &context() { return fixture->context; }
     SelectMenu *menu() const { return window->findChild<SelectMenu *>("选择菜单"); }
     Grid *grid() const { return page->journalGrid(); }

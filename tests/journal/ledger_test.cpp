@@ -23,6 +23,11 @@ public:
     }
     bool removeAll(int file) override { return file != failingRemoval && real.removeAll(file); }
     bool removeLast(int file) override { return real.removeLast(file); }
+    bool replace(int file, int number, const QVariantList &values) override
+    {
+        return real.replace(file, number, values);
+    }
+    bool remove(int file, int number) override { return file != failingRemoval && real.remove(file, number); }
 
     RecordLedgerFiles real;
     int failingAppend = 0;
@@ -234,6 +239,116 @@ private Q_SLOTS:
         QVERIFY(ledger->clearCarryOver());
         QVERIFY(journalRecords(context(), carryOverFile).isEmpty());
         QCOMPARE(ledger->cumulativeBalance(), 7.0);
+    }
+
+    // Changes and removals, with what the month, the cumulative balance and
+    // a later carry-over read afterwards.
+    void correctionsFollowThroughEveryFigure_data()
+    {
+        QTest::addColumn<int>("newMonth");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<Months>("after");
+        QTest::addColumn<double>("cumulative");
+        QTest::newRow("changed within the month")
+            << 3 << false
+            << Months{{3, {booking("2026年3月1日", "工资", 5000, 0), booking("2026年3月6日", "午饭（改）", 0, 25),
+                           booking("2026年3月9日", "书", 0, 80)}},
+                      {4, {booking("2026年4月1日", "房租", 0, 2000)}}}
+            << 2795.0;
+        QTest::newRow("moved to a later month goes last there")
+            << 4 << false
+            << Months{{3, {booking("2026年3月1日", "工资", 5000, 0), booking("2026年3月9日", "书", 0, 80)}},
+                      {4, {booking("2026年4月1日", "房租", 0, 2000), booking("2026年4月6日", "午饭（改）", 0, 25)}}}
+            << 2795.0;
+        QTest::newRow("removed")
+            << 0 << true
+            << Months{{3, {booking("2026年3月1日", "工资", 5000, 0), booking("2026年3月9日", "书", 0, 80)}},
+                      {4, {booking("2026年4月1日", "房租", 0, 2000)}}}
+            << 2820.0;
+    }
+    void correctionsFollowThroughEveryFigure()
+    {
+        QFETCH(int, newMonth);
+        QFETCH(bool, removed);
+        QFETCH(Months, after);
+        QFETCH(double, cumulative);
+        QVERIFY(addJournalRecords(context(), 3, {booking("2026年3月1日", "工资", 5000, 0),
+                                                 booking("2026年3月5日", "午饭", 0, 12.5),
+                                                 booking("2026年3月9日", "书", 0, 80)}));
+        QVERIFY(addJournalRecords(context(), 4, {booking("2026年4月1日", "房租", 0, 2000)}));
+        QVERIFY(addJournalRecords(context(), carryOverFile, {{-100.0}}));
+        const Booking change{QStringLiteral("2026年%1月6日").arg(newMonth), QStringLiteral("午饭（改）"), 0, 25};
+        QVERIFY(removed ? ledger->removeBooking(3, 2) : ledger->changeBooking(3, 2, newMonth, change));
+        for (int month = 1; month <= 12; ++month)
+            QCOMPARE(journalRecords(context(), month), after.value(month));
+        const MonthTotals march = ledger->readMonth(3, [](int, const Booking &) {});
+        double marchBalance = 0;
+        for (const QVariantList &record : after.value(3))
+            marchBalance += record.at(2).toDouble() - record.at(3).toDouble();
+        QCOMPARE(march.balance(), marchBalance);
+        QCOMPARE(ledger->cumulativeBalance(), cumulative);
+        QVERIFY(ledger->carryOver());
+        QCOMPARE(journalRecords(context(), carryOverFile), (QList<QVariantList>{{-100.0}, {cumulative + 100}}));
+    }
+
+    void correctionsOfNoBookingChangeNothing_data()
+    {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("number");
+        QTest::newRow("number past the last") << 3 << 2;
+        QTest::newRow("number zero") << 3 << 0;
+        QTest::newRow("month outside the year") << 13 << 1;
+    }
+    void correctionsOfNoBookingChangeNothing()
+    {
+        QFETCH(int, month);
+        QFETCH(int, number);
+        QVERIFY(addJournalRecords(context(), 3, {booking("2026年3月1日", "工资", 5000, 0)}));
+        const Booking change{QStringLiteral("2026年5月1日"), QStringLiteral("x"), 1, 0};
+        QVERIFY(!ledger->changeBooking(month, number, 3, change));
+        QVERIFY(!ledger->changeBooking(month, number, 5, change));
+        QVERIFY(!ledger->removeBooking(month, number));
+        QCOMPARE(journalRecords(context(), 3), (QList<QVariantList>{booking("2026年3月1日", "工资", 5000, 0)}));
+        QVERIFY(journalRecords(context(), 5).isEmpty());
+    }
+
+    void aMoveWhoseRemovalFailsLeavesBothMonthsAsTheyWere()
+    {
+        QVERIFY(addJournalRecords(context(), 3, {booking("2026年3月1日", "工资", 5000, 0)}));
+        QVERIFY(addJournalRecords(context(), 5, {booking("2026年5月1日", "房租", 0, 2000)}));
+        FailingLedgerFiles failing(context());
+        failing.failingRemoval = 3;
+        QVERIFY(!Ledger(failing).changeBooking(3, 1, 5, {QStringLiteral("2026年5月2日"), QStringLiteral("工资"), 5000, 0}));
+        QCOMPARE(journalRecords(context(), 3), (QList<QVariantList>{booking("2026年3月1日", "工资", 5000, 0)}));
+        QCOMPARE(journalRecords(context(), 5), (QList<QVariantList>{booking("2026年5月1日", "房租", 0, 2000)}));
+    }
+
+    void yearSummaryAndDayTotals()
+    {
+        std::array<QList<Booking>, monthsInYear> months;
+        months[0] = {{QStringLiteral("2026年1月3日"), QStringLiteral("a"), 100, 20},
+                     {QStringLiteral("2025年1月3日"), QStringLiteral("b"), 0, 5},
+                     {QStringLiteral("2026年1月31日"), QStringLiteral("c"), 7.5, 0},
+                     {QStringLiteral("不是日子"), QStringLiteral("d"), 1000, 0}};
+        months[11] = {{QStringLiteral("2026年12月1日"), QStringLiteral("e"), 0, 50}};
+        const YearSummary summary = summarizeYear(months, {200, -30});
+        QCOMPARE(summary.months[0].income, 1107.5);
+        QCOMPARE(summary.months[0].expense, 25.0);
+        QCOMPARE(summary.months[11].balance(), -50.0);
+        QCOMPARE(summary.carriedTotal(), 170.0);
+        const auto running = summary.runningBalances();
+        QCOMPARE(running[0], 1252.5);
+        QCOMPARE(running[10], 1252.5);
+        QCOMPARE(running[11], 1202.5);
+
+        const auto days = totalsByDay(months[0]);
+        QCOMPARE(days[2].income, 100.0);
+        QCOMPARE(days[2].expense, 25.0);
+        QCOMPARE(days[30].income, 7.5);
+        double income = 0;
+        for (const MonthTotals &day : days)
+            income += day.income;
+        QCOMPARE(income, 107.5);  // the booking without a date is left out
     }
 
 private:

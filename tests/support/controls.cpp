@@ -1,5 +1,7 @@
 #include "support/controls.h"
 
+#include "platform/widgets/report_list.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QTest>
@@ -17,6 +19,12 @@ void chooseListItem(QComboBox *box, const QString &text)
     view->scrollTo(item);
     // Near the left end: an item wider than the list has its centre outside.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(8, view->visualRect(item).center().y()));
+}
+
+void clickRow(ReportList *list, int row)
+{
+    const QRect area = list->visualItemRect(list->topLevelItem(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, area.center());
 }
 
 }  // namespace qm::test

@@ -1,0 +1,50 @@
+#include "diary/diary_search_window.h"
+
+#include "platform/widgets/graphic_button.h"
+#include "platform/widgets/report_list.h"
+#include "platform/widgets/transparent_label.h"
+#include "platform/widgets/window_placement.h"
+#include "shell/day_text.h"
+
+#include <QShortcut>
+
+namespace qm {
+
+DiarySearchWindow::DiarySearchWindow(const QString &query, const QList<DiaryHit> &hits, QWidget *parent)
+    : SkinnedWindow(parent),
+      hits_(hits),
+      resultList_(new ReportList(this)),
+      closeButton_(new GraphicButton(GraphicButton::Glyph::Close, this))
+{
+    setObjectName(QStringLiteral("日记搜索窗口"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(600, 360);
+    centreOver(this, parent);
+
+    placeCaption(QStringLiteral("含“%1”的日记共 %2 篇，选择一篇即在日记本中打开").arg(query).arg(hits.size()),
+                 {14, 8, 540, 20}, this);
+    closeButton_->setObjectName(QStringLiteral("图形按钮1"));
+    closeButton_->setGeometry(574, 8, 18, 18);
+    connect(closeButton_, &GraphicButton::clicked, this, &QWidget::close);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+
+    resultList_->setObjectName(QStringLiteral("日记搜索结果"));
+    resultList_->setColumns({{QStringLiteral("日期"), 110}, {QStringLiteral("标题"), 130}, {QStringLiteral("摘录"), 330}});
+    resultList_->setGeometry(14, 34, 572, 312);
+    for (const DiaryHit &hit : hits)
+        resultList_->addRow({hit.entry.day, hit.entry.title, hit.snippet});
+    connect(resultList_, &ReportList::rowChosen, this, &DiarySearchWindow::choose);
+}
+
+void DiarySearchWindow::choose(int row)
+{
+    if (row < 0 || row >= hits_.size())
+        return;
+    const QDate day = dateOfDay(hits_.at(row).entry.day);
+    close();
+    Q_EMIT dayChosen(day);
+}
+
+}  // namespace qm
