@@ -1,5 +1,5 @@
 // Speed of the name analyses over a stroke file as large as the shipped one
-// (9,000 characters): every lookup goes through the whole file, since the
+// (10,920 characters): every lookup goes through the whole file, since the
 // last record of a character counts.
 #include "names/content_files.h"
 #include "names/five_grids.h"
@@ -16,7 +16,7 @@ using namespace qm;
 
 namespace {
 
-constexpr int kCharacters = 9000;
+constexpr int kCharacters = 11000;
 
 // A program folder whose content folder holds a stroke file of kCharacters
 // characters from U+4E00 on and empty text files.
