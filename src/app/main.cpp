@@ -1,4 +1,6 @@
 #include "app/password_window.h"
+#include "mail/mail_files.h"
+#include "mail/mail_store.h"
 #include "platform/qt_services.h"
 #include "shell/app_context.h"
 #include "shell/backup.h"
@@ -23,6 +25,8 @@ int main(int argc, char **argv)
     // next start.
     qm::finishInterruptedRestore(context.programDir);
     qm::finishInterruptedPasswordChange(context.programDir + QStringLiteral("/data"));
+    // So is a retrieval killed while it wrote the mail store.
+    qm::makeMailStoreWhole(qm::messageFilePath(context), qm::attachmentFilePath(context));
 
     auto *passwordWindow = new qm::PasswordWindow(context);
     passwordWindow->show();

@@ -9,4 +9,10 @@ namespace qm {
 // that file systems refuse; "附件" when nothing is left.
 QString safeAttachmentFileName(const QString &name);
 
+// The name offered when an attachment is saved: its safe name, with the
+// extension of its content type when it has none of that type's (an
+// embedded picture named by its Content-ID gets the file name the
+// Content-ID begins with, or the type's extension added).
+QString offeredFileName(const QString &name, const QString &contentType);
+
 }  // namespace qm

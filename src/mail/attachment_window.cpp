@@ -57,7 +57,8 @@ void AttachmentWindow::saveChosen()
         return;
     }
     const QString path = context_.services.files->saveFile(this, QStringLiteral("保存附件"),
-                                                           safeAttachmentFileName(list_->cellText(row, 0)), QString());
+                                                           offeredFileName(list_->cellText(row, 0), list_->cellText(row, 1)),
+                                                           QString());
     if (path.isEmpty())
         return;
     RecordDatabase &database = context_.database;

@@ -1,6 +1,13 @@
 #include "mail/mail_store.h"
 
 #include "platform/field_presentation.h"
+#include "platform/files/durable_file.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <functional>
 
 namespace qm {
 
@@ -16,6 +23,25 @@ QStringList shownFields(const RecordDatabase &database, std::initializer_list<in
     for (const int field : fieldNumbers)
         cells.append(presentation.valueText(fields.value(field - 1), database.field(field)));
     return cells;
+}
+
+// The mark of a retrieval under way, beside the message file.
+QString unfinishedMark(const QString &messagePath) { return messagePath + QStringLiteral(".unfinished"); }
+
+// Removes the records of the current file for which drop() is true.
+void removeRecords(RecordDatabase &database, const std::function<bool()> &drop)
+{
+    bool marked = false;
+    database.holdWrites();
+    for (database.goFirst(); !database.afterLast(); database.skip(1)) {
+        if (drop()) {
+            database.markDeleted();
+            marked = true;
+        }
+    }
+    if (marked)
+        database.pack();
+    database.commitWrites();
 }
 
 }  // namespace
@@ -38,6 +64,9 @@ MailStoreWriter::MailStoreWriter(const QString &messagePath, const QString &atta
 
 bool MailStoreWriter::openEmptied()
 {
+    const QString mark = unfinishedMark(messagePath_);
+    if (!writeWholeFile(mark, QByteArray()) || !syncFile(mark) || !syncFolder(QFileInfo(mark).path()))
+        return false;
     if (!database_.open(messagePath_, QString()) || !database_.open(attachmentPath_, QString()))
         return false;
     for (const QString &path : {messagePath_, attachmentPath_}) {
@@ -77,6 +106,42 @@ bool MailStoreWriter::commit()
         committed = database_.commitWrites() && committed;
     }
     return committed;
+}
+
+bool MailStoreWriter::finish()
+{
+    if (!commit())
+        return false;
+    const QString mark = unfinishedMark(messagePath_);
+    return QFile::remove(mark) && syncFolder(QFileInfo(mark).path());
+}
+
+void makeMailStoreWhole(const QString &messagePath, const QString &attachmentPath)
+{
+    const QString mark = unfinishedMark(messagePath);
+    if (!QFile::exists(mark))
+        return;
+    RecordDatabase database;
+    if (!database.open(messagePath, QString()) || !database.open(attachmentPath, QString()))
+        return;
+    QHash<QString, qint64> stored;  // attachment records per owner
+    database.makeCurrent(attachmentPath);
+    for (database.goFirst(); !database.afterLast(); database.skip(1))
+        ++stored[database.field(OwnerIdField).toString()];
+
+    QSet<QString> whole;
+    database.makeCurrent(messagePath);
+    removeRecords(database, [&] {
+        const QString id = database.field(UniqueIdField).toString();
+        if (stored.value(id) < database.field(AttachmentCountField).toLongLong())
+            return true;
+        whole.insert(id);
+        return false;
+    });
+    database.makeCurrent(attachmentPath);
+    removeRecords(database, [&] { return !whole.contains(database.field(OwnerIdField).toString()); });
+    database.closeAll();
+    QFile::remove(mark);
 }
 
 }  // namespace qm

@@ -27,13 +27,19 @@ QStringList messageRowCells(const RecordDatabase &database);
 // of the current record of the attachment file.
 QStringList attachmentRowCells(const RecordDatabase &database);
 
+// The two files cannot commit in one step. A retrieval therefore leaves a
+// mark beside the message file from before its first write until after its
+// last commit; a store found with that mark (the writer was killed, perhaps
+// between the two files' commits) is made whole by makeMailStoreWhole().
+
 // Writes a retrieval into the mail store through connections of its own, so
 // that it may run on a thread of its own. The writes are held until commit():
 // before it no reader sees them.
 class MailStoreWriter {
 public:
     MailStoreWriter(const QString &messagePath, const QString &attachmentPath);
-    // Opens both files without password and empties them (held).
+    // Sets the mark (on the disk), then opens both files without password
+    // and empties them (held).
     bool openEmptied();
     // Appends a message record and its attachment records, held until the
     // next commit(); returns the message's record number, 0 on failure.
@@ -43,6 +49,8 @@ public:
     // Commits what is held, the attachments first, so that a reader who
     // sees a message sees its attachments too.
     bool commit();
+    // Commits what is held and removes the mark: the store is whole.
+    bool finish();
 
 private:
     RecordDatabase database_;
@@ -50,5 +58,12 @@ private:
     QString attachmentPath_;
     QStringList lastRowCells_;
 };
+
+// Run before the store is read, while nothing writes it: when a retrieval
+// left its mark, removes every message that lacks any of its attachment
+// records and every attachment record whose message is not in the store,
+// then the mark. The messages go first, so that a run cut short is only
+// repeated. Nothing is done without the mark.
+void makeMailStoreWhole(const QString &messagePath, const QString &attachmentPath);
 
 }  // namespace qm

@@ -193,8 +193,11 @@ void Pop3Retrieval::storeReceived(ReceivedQueue &received)
     MailStoreWriter store(messagePath_, attachmentPath_);
     store.openEmptied();
     QList<QPair<int, QStringList>> uncommitted;
-    auto commit = [&] {
-        store.commit();
+    auto commit = [&](bool last) {
+        if (last)
+            store.finish();
+        else
+            store.commit();
         for (const auto &[record, cells] : uncommitted)
             Q_EMIT rowReady(record, cells);
         uncommitted.clear();
@@ -208,11 +211,11 @@ void Pop3Retrieval::storeReceived(ReceivedQueue &received)
             uncommitted.append({record, store.lastRowCells()});
         received.release(message->listedSize);
         if (sinceCommit.elapsed() >= kCommitIntervalMs) {
-            commit();
+            commit(false);
             sinceCommit.restart();
         }
     }
-    commit();
+    commit(true);
 }
 
 }  // namespace qm

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QThread>
 
 namespace qm {
@@ -34,6 +35,15 @@ const QStringList &presetServers()
 // The connection and every wait for the server, in milliseconds.
 constexpr int serverTimeoutMs = 20000;
 constexpr int contactEmailField = 9;
+
+// A size for the progress line: kilobytes below one megabyte, else
+// megabytes with one decimal.
+QString byteCountText(qint64 bytes)
+{
+    if (bytes < 1024 * 1024)
+        return QStringLiteral("%1 KB").arg((bytes + 1023) / 1024);
+    return QStringLiteral("%1 MB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1);
+}
 
 QLabel *caption(const QString &text, const QRect &geometry, QWidget *parent)
 {
@@ -81,11 +91,13 @@ void SendWindow::buildServerGroup()
     caption(QStringLiteral("SMTP邮件服务器地址："), {10, 22, 134, 22}, group);
     serverBox_ = named(new QComboBox(group), "组合框15", {144, 22, 200, 22});
     serverBox_->setEditable(true);
+    serverBox_->setInsertPolicy(QComboBox::NoInsert);
     serverBox_->addItems(presetServers());
     serverBox_->setCurrentIndex(-1);
     caption(QStringLiteral("端口"), {356, 22, 30, 22}, group);
     portBox_ = named(new QComboBox(group), "组合框5", {388, 22, 70, 22});
     portBox_->setEditable(true);
+    portBox_->setInsertPolicy(QComboBox::NoInsert);
     portBox_->addItems({QStringLiteral("25"), QStringLiteral("465"), QStringLiteral("587")});
     portBox_->setCurrentText(QStringLiteral("25"));
 
@@ -96,6 +108,10 @@ void SendWindow::buildServerGroup()
     passwordEdit_->setEchoMode(QLineEdit::Password);
     saveButton_ = named(new QPushButton(QStringLiteral("用户名和密码保存"), group), "按钮1", {400, 49, 130, 24});
 
+    // Enter in a one-line box moves on: no button of this window is pressed
+    // by it (the save button would overwrite the saved account).
+    for (QLineEdit *box : {serverBox_->lineEdit(), portBox_->lineEdit(), userEdit_, passwordEdit_})
+        connect(box, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     connect(serverBox_, &QComboBox::activated, this, [this] { takeServer(); });
     connect(saveButton_, &QPushButton::clicked, this, [this] { saveAccount(); });
 }
@@ -121,12 +137,24 @@ void SendWindow::buildMessageGroup()
     caption(QStringLiteral("附件数目："), {300, 278, 64, 26}, group);
     attachmentLabel_ = named(new QLabel(group), "附件标签", {364, 278, 60, 26});
     sendButton_ = named(new QPushButton(QStringLiteral("发送邮件"), group), "发送邮件按钮", {496, 278, 80, 26});
-    statusLabel_ = named(new QLabel(group), "状态标签", {10, 310, 566, 32});
+    // A long answer of the server shows whole: wrapped, scrolled, and as
+    // the label's tool tip.
+    auto *statusArea = named(new QScrollArea(group), "状态区域", {10, 310, 566, 32});
+    statusArea->setFrameShape(QFrame::NoFrame);
+    statusArea->setWidgetResizable(true);
+    statusLabel_ = new QLabel(statusArea);
+    statusLabel_->setObjectName(QStringLiteral("状态标签"));
     statusLabel_->setTextFormat(Qt::PlainText);
     statusLabel_->setWordWrap(true);
+    statusLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    statusArea->setWidget(statusLabel_);
     domainLabel_ = named(new QLabel(group), "标签4", {430, 278, 60, 26});
     domainLabel_->hide();
 
+    for (QLineEdit *box : {toEdit_, ccEdit_, bccEdit_, fromEdit_, subjectEdit_})
+        connect(box, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
     connect(addButton_, &QPushButton::clicked, this, [this] { addAttachment(); });
     connect(clearButton_, &QPushButton::clicked, this, [this] { clearAttachments(); });
     connect(sendButton_, &QPushButton::clicked, this, [this] { send(); });
@@ -238,16 +266,22 @@ void SendWindow::send()
                 },
                 Qt::QueuedConnection);
         };
+        client.setProgressCallback([report](qint64 sent, qint64 total) {
+            report(QStringLiteral("正在发送邮件：已发送 %1，共 %2").arg(byteCountText(sent), byteCountText(total)), false);
+        });
         QString result;
+        sent_ = false;
         if (!client.connect(request.server, request.port, request.user, request.password, serverTimeoutMs)) {
             result = QStringLiteral("连接邮件服务器失败! ") + client.lastError();
         } else {
             report(QStringLiteral("连接邮件服务器成功,正在发送邮件"), false);
             result = client.send(request.subject, request.body, request.to, request.cc, request.bcc, request.from);
-            if (result.isEmpty())
+            sent_ = result.isEmpty();
+            if (sent_)
                 result = QStringLiteral("发送邮件成功!");
         }
         client.disconnect();
+        client.setProgressCallback({});
         report(result, true);
     });
     worker_->start();
@@ -256,14 +290,31 @@ void SendWindow::send()
 void SendWindow::showStatus(const QString &text)
 {
     statusLabel_->setText(text);
+    statusLabel_->setToolTip(text);
     statusLabel_->repaint();
 }
 
 void SendWindow::done(int result)
 {
+    if (isSending() && !abandonSend())
+        return;
     // Back on the find tab, the first contact of the category view shows.
     displayFirstContactOf(context_, frame_, categoryViewPath(context_));
     QDialog::done(result);
+}
+
+bool SendWindow::abandonSend()
+{
+    MessageService &messages = *context_.services.messages;
+    if (messages.show(this, MessageRequest::question(QStringLiteral("邮件正在发送，确定要中止吗？"))) != MessageAnswer::Yes)
+        return false;
+    context_.smtp.cancel();
+    worker_->wait();
+    context_.smtp.disconnect();  // also drops a cancel that came after the end
+    // The server may have taken the mail just before the stop.
+    messages.show(this, MessageRequest::notice(sent_ ? QStringLiteral("邮件在中止前已经发送。")
+                                                     : QStringLiteral("发送已中止，邮件没有发送。")));
+    return true;
 }
 
 SendWindow *openSendWindow(AppContext &context, ShellFrame &frame)

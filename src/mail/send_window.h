@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <atomic>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -18,8 +20,11 @@ class ShellFrame;
 // program's SMTP client. It opens with the recipient taken from the current
 // contact of the category view and the saved SMTP account; connecting and
 // sending run beside the window, which reports each step in 状态标签 and
-// refuses a second send meanwhile. Closing it shows the first contact of the
-// category view on the find tab. Modal; destroys itself when closed.
+// refuses a second send meanwhile; closing it during a send asks first and,
+// when the user agrees, stops the send and says that the mail was not sent.
+// Closing it shows the first contact of the category view on the find tab.
+// Enter in a one-line box moves to the next box; no button is the default.
+// Modal; destroys itself when closed.
 class SendWindow : public QDialog {
     Q_OBJECT
 public:
@@ -41,6 +46,8 @@ private:
     void clearAttachments();
     void send();
     void showStatus(const QString &text);
+    // Asks whether to stop the running send; true when it was stopped.
+    bool abandonSend();
 
     AppContext &context_;
     ShellFrame &frame_;
@@ -62,6 +69,7 @@ private:
     QLabel *statusLabel_;
     QLabel *domainLabel_;
     QThread *worker_ = nullptr;
+    std::atomic<bool> sent_ = false;  // the last send reached the server
 };
 
 // Opens a new send window, modal over the main window, and returns it.

@@ -128,6 +128,108 @@ private Q_SLOTS:
         QCOMPARE(message.attachments[1].contentType, QStringLiteral("application/zip"));
     }
 
+    void namesSplitOverEncodedWordsReadWhole_data()
+    {
+        QTest::addColumn<QByteArray>("parameters");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("GB2312, filename")
+            << QByteArray("Content-Disposition: attachment; filename=\"=?GB2312?B?xOq2yA==?= =?GB2312?B?sai45i50eHQ=?=\"")
+            << "年度报告.txt";
+        QTest::newRow("GBK, words side by side")
+            << QByteArray("Content-Disposition: attachment; filename=\"=?GBK?B?xOq2yA==?==?GBK?B?sai45i50eHQ=?=\"")
+            << "年度报告.txt";
+        QTest::newRow("GBK, name only")
+            << QByteArray("Content-Type: application/octet-stream; name=\"=?GBK?B?xOq2yA==?= =?GBK?B?sai45i50eHQ=?=\"")
+            << "年度报告.txt";
+        QTest::newRow("Big5, folded between the words")
+            << QByteArray("Content-Disposition: attachment;\n filename=\"=?Big5?B?pn6r1w==?=\n =?Big5?B?s/inaS50eHQ=?=\"")
+            << "年度報告.txt";
+        QTest::newRow("UTF-8 split inside a character, unquoted")
+            << QByteArray("Content-Disposition: attachment; filename==?utf-8?B?5bm05Q==?= =?utf-8?B?uqbmiqXlkYoudHh0?=")
+            << "年度报告.txt";
+        QTest::newRow("ISO-8859-1, quoted-printable")
+            << QByteArray("Content-Disposition: attachment; filename=\"=?ISO-8859-1?Q?r=E9su?= =?ISO-8859-1?Q?m=E9.txt?=\"")
+            << "résumé.txt";
+        QTest::newRow("RFC 2231 beside encoded words wins")
+            << QByteArray("Content-Disposition: attachment; filename*=UTF-8''%E6%8A%A5%E5%91%8A.txt;"
+                          " filename=\"=?GBK?B?xOq2yA==?=\"")
+            << "报告.txt";
+    }
+
+    void namesSplitOverEncodedWordsReadWhole()
+    {
+        QFETCH(QByteArray, parameters);
+        QFETCH(QString, name);
+        const Pop3Message message = parsed(mailMessage(
+            "Subject: s\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=z",
+            "--z\nContent-Type: text/plain\n\nbody\n--z\n"
+                + (parameters.startsWith("Content-Type") ? parameters : "Content-Type: application/octet-stream\n" + parameters)
+                + "\nContent-Transfer-Encoding: base64\n\nUEsDBA==\n--z--\n"));
+        QCOMPARE(attachmentNames(message), QStringList{name});
+    }
+
+    void linesBeforeTheFirstHeaderAreSkipped_data()
+    {
+        QTest::addColumn<QByteArray>("firstLine");
+        QTest::newRow("mailbox separator") << QByteArray("From sender@example.com Mon Jan  1 00:00:00 2024\n");
+        QTest::newRow("junk") << QByteArray("@@ garbage line without a colon\n");
+        QTest::newRow("two junk lines") << QByteArray("junk\r\n more junk\r\n");
+    }
+
+    void linesBeforeTheFirstHeaderAreSkipped()
+    {
+        QFETCH(QByteArray, firstLine);
+        const Pop3Message message = parsed(
+            firstLine + "From: =?utf-8?B?5byg5LiJ?= <zs@example.com>\nSubject: readable\n"
+                        "Date: Thu, 05 Mar 2026 09:05:07 +0800\n\nthe body\n");
+        QCOMPARE(message.senderName, QStringLiteral("张三"));
+        QCOMPARE(message.senderAddress, QStringLiteral("zs@example.com"));
+        QCOMPARE(message.subject, QStringLiteral("readable"));
+        QCOMPARE(message.date, QDateTime(QDate(2026, 3, 5), QTime(9, 5, 7), Qt::OffsetFromUTC, 8 * 3600));
+        QCOMPARE(message.plainBody.trimmed(), QStringLiteral("the body"));
+    }
+
+    void commentsAreNoPartOfNamesAddressesOrDates_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("comments inside the address")
+            << QByteArray("Pete(A nice \\) chap) <pete(his account)@silly.test(his host)>") << "Pete" << "pete@silly.test";
+        QTest::newRow("bare address with comments") << QByteArray("pete(his account)@silly.test(his host)") << ""
+                                                      << "pete@silly.test";
+        QTest::newRow("a comment after the address names it") << QByteArray("zs@example.com (=?utf-8?B?5byg5LiJ?=)")
+                                                              << "张三" << "zs@example.com";
+    }
+
+    void commentsAreNoPartOfNamesAddressesOrDates()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QString, name);
+        QFETCH(QString, address);
+        const Pop3Message message = parsed(
+            mailMessage("From: " + from + "\nSubject: s\nDate: Thu, 05 Mar 2026 09(morning):  05 : 07 +0800 (CST)", "x"));
+        QCOMPARE(message.senderName, name);
+        QCOMPARE(message.senderAddress, address);
+        QCOMPARE(message.date, QDateTime(QDate(2026, 3, 5), QTime(9, 5, 7), Qt::OffsetFromUTC, 8 * 3600));
+    }
+
+    void bodyFormsAndTypesAsStandardReadersTakeThem()
+    {
+        // The first of two Content-Type headers counts.
+        Pop3Message message = parsed(mailMessage(
+            "Subject: s\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=z\nContent-Type: text/plain",
+            "--z\nContent-Type: text/plain\n\nbody\n--z\nContent-Type: application/zip; name=a.zip\n\nPK\n--z--\n"));
+        QCOMPARE(message.plainBody.trimmed(), QStringLiteral("body"));
+        QCOMPARE(attachmentNames(message), QStringList{"a.zip"});
+        // text/enriched beside text/plain is another form of the body.
+        message = parsed(mailMessage(
+            "Subject: s\nMIME-Version: 1.0\nContent-Type: multipart/alternative; boundary=z",
+            "--z\nContent-Type: text/plain\n\nplain\n--z\nContent-Type: text/enriched\n\n<bold>plain</bold>\n--z--\n"));
+        QCOMPARE(message.plainBody.trimmed(), QStringLiteral("plain"));
+        QVERIFY(message.attachments.isEmpty());
+    }
+
     void fileNamesNeverLeaveTheirFolder_data()
     {
         QTest::addColumn<QString>("name");
@@ -148,6 +250,25 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, safe);
         QCOMPARE(safeAttachmentFileName(name), safe);
+    }
+
+    void savingOffersANameWithTheExtensionOfItsType_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("Content-ID beginning with a file name") << "image001.png@01DA0000.ABCDEF" << "image/png" << "image001.png";
+        QTest::newRow("bare Content-ID") << "part1.abc@example.cn" << "image/png" << "part1.abc@example.cn.png";
+        QTest::newRow("a file name of its own") << "照片.JPG" << "image/jpeg" << "照片.JPG";
+        QTest::newRow("a type without extension") << "data" << "application/x-unknown-thing" << "data";
+    }
+
+    void savingOffersANameWithTheExtensionOfItsType()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFETCH(QString, offered);
+        QCOMPARE(offeredFileName(name, type), offered);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "support/controls.h"
 #include "support/fake_services.h"
+#include "support/scripted_peer.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -198,6 +199,23 @@ private Q_SLOTS:
         server.trustAuthority(QStringLiteral("other-ca.pem"));
         QVERIFY(!client.connect("127.0.0.1", server.tlsPort, "qm", "secret", 5000, true));
         QCOMPARE(client.lastError(), QStringLiteral("服务器的证书未通过验证，连接已拒绝"));
+    }
+
+    void neverSendsAPasswordUnencrypted()
+    {
+        // A server whose capability list leaves out STLS.
+        ScriptedPeer peer("+OK ready\r\n", [](const QByteArray &line) -> QByteArray {
+            if (line.startsWith("CAPA"))
+                return "+OK\r\nUSER\r\nSASL PLAIN\r\n.\r\n";
+            return "+OK\r\n";
+        });
+        Pop3Client client;
+        QVERIFY(!client.connect("127.0.0.1", peer.port(), "qm", "secret", 5000, false));
+        QVERIFY2(client.lastError().startsWith(QStringLiteral("服务器不支持加密连接，为保护密码未登录")), qPrintable(client.lastError()));
+        QVERIFY2(client.lastError().contains(QStringLiteral("STLS")), qPrintable(client.lastError()));
+        for (const QByteArray &line : peer.received())
+            QVERIFY2(!line.startsWith("AUTH") && !line.startsWith("USER") && !line.startsWith("PASS"), line.constData());
+        QVERIFY(!peer.received().isEmpty());
     }
 
     void messagesInARowKeepTheirDotLines()

@@ -3,6 +3,7 @@
 #include "support/contact_window.h"
 #include "support/controls.h"
 #include "support/file_contents.h"
+#include "support/scripted_peer.h"
 #include "support/smtp_sink.h"
 
 #include <QApplication>
@@ -264,6 +265,68 @@ private Q_SLOTS:
         QTest::mouseClick(send, Qt::LeftButton);
         QCOMPARE(waitForResult(), QStringLiteral("发送邮件成功!"));
         QCOMPARE(sink.messagesFrom(sender).size(), 1);
+    }
+
+    void enterMovesOnAndSavesNothing()
+    {
+        openFromMailTab();
+        QTest::mouseClick(control<QPushButton>(window, "按钮1"), Qt::LeftButton);  // saves two empty fields
+        for (const char *name : {"用户名输入框", "密码输入框", "收信人邮件地址编辑框", "邮件标题编辑框"}) {
+            auto *box = control<QLineEdit>(window, name);
+            box->setFocus();
+            ContactWindow::typeText(box, QStringLiteral("typed"));
+            QTest::keyClick(box, Qt::Key_Return);
+            QVERIFY2(!box->hasFocus(), name);
+            QVERIFY(window->isVisible());
+        }
+        QVERIFY(!window->isSending());
+        for (QPushButton *button : window->findChildren<QPushButton *>())
+            QVERIFY(!button->isDefault() && !button->autoDefault());
+        window->close();
+        RecordDatabase &database = app->context.database;
+        const QString account = app->context.dataPath(QStringLiteral("my1"));
+        QVERIFY(database.open(account, app->context.loginPassword));
+        database.makeCurrent(account);
+        QCOMPARE(database.field(1).toString(), QString());
+        database.closeAll();
+    }
+
+    void closingDuringASendAsksFirst()
+    {
+        // A server that needs no login and never answers the end of the data.
+        ScriptedPeer peer("220 peer\r\n", [](const QByteArray &line) -> QByteArray {
+            if (line.startsWith("EHLO"))
+                return "250 peer\r\n";
+            if (line.startsWith("MAIL") || line.startsWith("RCPT"))
+                return "250 ok\r\n";
+            if (line.startsWith("DATA"))
+                return "354 go on\r\n";
+            return line.startsWith("QUIT") ? QByteArray("221 bye\r\n") : QByteArray("");
+        });
+        openFromMailTab();
+        setText("组合框15", QStringLiteral("127.0.0.1"));
+        setText("组合框5", QString::number(peer.port()));
+        setText("用户名输入框", QString());
+        setText("发信人邮件地址编辑框", QStringLiteral("me@example.cn"));
+        setText("收信人邮件地址编辑框", QStringLiteral("li@example.cn"));
+        QTest::mouseClick(control<QPushButton>(window, "发送邮件按钮"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return peer.received().contains("."); }, 20000));
+
+        // No keeps the send going; Yes stops it and says so.
+        ScriptedMessages &messages = app->fixture->messages;
+        messages.requests.clear();
+        messages.script(MessageAnswer::No);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(window->isVisible() && window->isSending());
+        QCOMPARE(messages.requests.size(), 1);
+        QCOMPARE(messages.requests[0].text, QStringLiteral("邮件正在发送，确定要中止吗？"));
+        QCOMPARE(messages.requests[0].buttons, MessageButtons::YesNo);
+        messages.script(MessageAnswer::Yes);
+        window->close();
+        QCOMPARE(messages.requests.size(), 3);
+        QCOMPARE(messages.requests[2].text, QStringLiteral("发送已中止，邮件没有发送。"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window);
     }
 
     void reportsAFileThatCannotBeAttached()

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QUuid>
+
+#include <algorithm>
 #include <memory>
 
 namespace qm {
@@ -72,15 +75,6 @@ struct GObjectUnref {
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref<T>>;
 
-void addMailboxes(GMimeMessage *message, GMimeAddressType type, const QList<MailAddress> &addresses)
-{
-    for (const MailAddress &mailbox : addresses) {
-        const QByteArray name = oneLine(mailbox.name).toUtf8();
-        g_mime_message_add_mailbox(message, type, name.isEmpty() ? nullptr : name.constData(),
-                                   mailbox.address.toUtf8().constData());
-    }
-}
-
 GDateTime *gDateTime(const QDateTime &date)
 {
     GTimeZone *zone = g_time_zone_new_offset(date.offsetFromUtc());
@@ -114,30 +108,173 @@ GMimeObject *textPart(const QString &body)
     return GMIME_OBJECT(part);
 }
 
-GMimeObject *attachmentPart(const QString &path, const QByteArray &bytes)
+// The longest header line this program writes, and the longest encoded
+// word (RFC 5322 2.1.1, RFC 2047 2).
+constexpr int kLineLength = 78;
+constexpr int kEncodedWordLength = 75;
+
+// A header field folded at kLineLength: the tokens follow one another with
+// one space, or with a line break and a space where the line would grow
+// too long. A token is never split.
+QByteArray foldedHeader(const QByteArray &name, const QList<QByteArray> &tokens)
+{
+    QByteArray field = name + ':';
+    qsizetype lineLength = field.size();
+    for (const QByteArray &token : tokens) {
+        if (lineLength + 1 + token.size() > kLineLength && lineLength > name.size() + 1) {
+            field += "\r\n";
+            lineLength = 0;
+        }
+        field += ' ' + token;
+        lineLength += 1 + token.size();
+    }
+    return field + "\r\n";
+}
+
+// The text as UTF-8 "B" encoded words of at most kEncodedWordLength
+// characters, the first no longer than firstLength; a character is never
+// split between two words.
+QList<QByteArray> encodedWords(const QString &text, qsizetype firstLength)
+{
+    static const QByteArray open = "=?UTF-8?B?", close = "?=";
+    QList<QByteArray> words;
+    QByteArray pending;
+    qsizetype room = std::min<qsizetype>(firstLength, kEncodedWordLength);
+    const auto bytesFitting = [&] { return std::max<qsizetype>((room - open.size() - close.size()) / 4, 1) * 3; };
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray character = text.mid(i, length).toUtf8();
+        i += length;
+        if (!pending.isEmpty() && pending.size() + character.size() > bytesFitting()) {
+            words.append(open + pending.toBase64() + close);
+            pending.clear();
+            room = kEncodedWordLength;
+        }
+        pending += character;
+    }
+    if (!pending.isEmpty() || words.isEmpty())
+        words.append(open + pending.toBase64() + close);
+    return words;
+}
+
+// Plain ASCII that needs no encoding and no quoting in a phrase or an
+// unstructured header: printable, no "=?" that a reader would take for an
+// encoded word, no word too long to fold.
+bool isPlainText(const QString &text)
+{
+    if (text.contains(QStringLiteral("=?")))
+        return false;
+    for (const QString &word : text.split(u' '))
+        if (word.size() > kEncodedWordLength)
+            return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+}
+
+// An unstructured header (the subject) exactly as typed: plain ASCII as it
+// stands, anything else as encoded words.
+QByteArray textHeader(const QByteArray &name, const QString &text)
+{
+    if (isPlainText(text)) {
+        QList<QByteArray> words = text.toLatin1().split(' ');
+        return foldedHeader(name, words);
+    }
+    return foldedHeader(name, encodedWords(text, kLineLength - name.size() - 2));
+}
+
+// An address header: each display name as atoms, a quoted string or
+// encoded words, before its address in angle brackets.
+QByteArray addressHeader(const QByteArray &name, const QList<MailAddress> &addresses)
+{
+    static const QString atomSpecials = QStringLiteral("()<>[]:;@\\,.\"");
+    QList<QByteArray> tokens;
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        const QString display = oneLine(addresses[i].name).trimmed();
+        if (isPlainText(display)) {
+            const bool atoms = std::none_of(display.begin(), display.end(), [](QChar c) { return atomSpecials.contains(c); });
+            if (atoms) {
+                for (const QByteArray &word : display.toLatin1().split(' '))
+                    if (!word.isEmpty())
+                        tokens.append(word);
+            } else {
+                QByteArray quoted = display.toLatin1();
+                quoted.replace('\\', "\\\\").replace('"', "\\\"");
+                tokens.append('"' + quoted + '"');
+            }
+        } else {
+            tokens.append(encodedWords(display, tokens.isEmpty() ? kLineLength - name.size() - 2 : kEncodedWordLength));
+        }
+        const QByteArray address = addresses[i].address.toLatin1();
+        QByteArray last = display.isEmpty() ? address : '<' + address + '>';
+        if (i + 1 < addresses.size())
+            last += ',';
+        tokens.append(last);
+    }
+    return foldedHeader(name, tokens);
+}
+
+// A parameter value in the RFC 2231 form, percent-encoded UTF-8: whole
+// when it fits on a line, otherwise in numbered sections that each end
+// between two characters.
+QByteArray extendedParameter(const QByteArray &name, const QString &value)
+{
+    QList<QByteArray> characters;
+    for (qsizetype i = 0; i < value.size();) {
+        const qsizetype length = value[i].isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
+        characters.append(value.mid(i, length).toUtf8().toPercentEncoding());
+        i += length;
+    }
+    const QByteArray whole = name + "*=UTF-8''" + characters.join();
+    if (whole.size() + 1 <= kLineLength - 1)
+        return whole;
+    QList<QByteArray> sections;
+    QByteArray section;
+    const auto flush = [&] {
+        const QByteArray head = name + '*' + QByteArray::number(sections.size()) + "*=" + (sections.isEmpty() ? "UTF-8''" : "");
+        sections.append(head + section);
+        section.clear();
+    };
+    for (const QByteArray &character : characters) {
+        if (!section.isEmpty() && name.size() + 16 + section.size() + character.size() > kLineLength - 2)
+            flush();
+        section += character;
+    }
+    flush();
+    return sections.join(";\r\n ");
+}
+
+// A parameter as quoted encoded words, the form many mail readers still
+// look for beside the RFC 2231 one.
+QByteArray encodedParameter(const QByteArray &name, const QString &value)
+{
+    if (isPlainText(value) && !value.contains(u'"') && !value.contains(u'\\'))
+        return name + "=\"" + value.toLatin1() + '"';
+    return name + "=\"" + encodedWords(value, kEncodedWordLength).join("\r\n ") + '"';
+}
+
+QByteArray attachmentPart(const QString &path, const QByteArray &bytes)
 {
     static const QMimeDatabase types;
     const QString fileName = QFileInfo(path).fileName();
-    const QStringList type = types.mimeTypeForFileNameAndData(fileName, bytes).name().split(u'/');
-    const bool known = type.size() == 2;
-    GMimePart *part = g_mime_part_new_with_type(known ? type[0].toLatin1().constData() : "application",
-                                                known ? type[1].toLatin1().constData() : "octet-stream");
-    g_mime_object_set_disposition(GMIME_OBJECT(part), GMIME_DISPOSITION_ATTACHMENT);
-    g_mime_part_set_filename(part, fileName.toUtf8().constData());
-    g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
-    GObjectPtr<GMimeStream> stream(
-        g_mime_stream_mem_new_with_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
-    GObjectPtr<GMimeDataWrapper> content(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
-    g_mime_part_set_content(part, content.get());
-    return GMIME_OBJECT(part);
+    const QString type = types.mimeTypeForFileNameAndData(fileName, bytes).name();
+    const QByteArray mediaType = type.count(u'/') == 1 ? type.toLatin1() : QByteArrayLiteral("application/octet-stream");
+    QByteArray part = "Content-Type: " + mediaType + ";\r\n " + encodedParameter("name", fileName) + "\r\n"
+                      + "Content-Disposition: attachment;\r\n " + extendedParameter("filename", fileName) + ";\r\n "
+                      + encodedParameter("filename", fileName) + "\r\n"
+                      + "Content-Transfer-Encoding: base64\r\n\r\n";
+    // 76 characters a line.
+    const QByteArray encoded = bytes.toBase64();
+    part.reserve(part.size() + encoded.size() + encoded.size() / 76 * 2 + 2);
+    for (qsizetype at = 0; at < encoded.size(); at += 76)
+        part.append(encoded.constData() + at, std::min<qsizetype>(76, encoded.size() - at)).append("\r\n");
+    return part;
 }
 
-QByteArray messageBytes(GMimeMessage *message)
+QByteArray partBytes(GMimeObject *object)
 {
     GMimeFormatOptions *options = g_mime_format_options_new();
     g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
     GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new());
-    g_mime_object_write_to_stream(GMIME_OBJECT(message), options, stream.get());
+    g_mime_object_write_to_stream(object, options, stream.get());
     g_mime_format_options_free(options);
     const GByteArray *array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream.get()));
     return QByteArray(reinterpret_cast<const char *>(array->data), static_cast<qsizetype>(array->len));
@@ -260,33 +397,36 @@ BuiltMessage buildMessage(const OutgoingMessage &message)
     }
 
     startMailLibraries();
-    GObjectPtr<GMimeMessage> mime(g_mime_message_new(TRUE));
-    g_mime_object_set_header(GMIME_OBJECT(mime.get()), "MIME-Version", "1.0", nullptr);
-    addMailboxes(mime.get(), GMIME_ADDRESS_TYPE_FROM, from);
-    addMailboxes(mime.get(), GMIME_ADDRESS_TYPE_TO, to);
-    addMailboxes(mime.get(), GMIME_ADDRESS_TYPE_CC, cc);
-    g_mime_message_set_subject(mime.get(), oneLine(message.subject).toUtf8().constData(), "utf-8");
+    QByteArray bytes;
     GDateTime *date = gDateTime(message.date.isValid() ? message.date : QDateTime::currentDateTime());
-    g_mime_message_set_date(mime.get(), date);
+    char *dateText = g_mime_utils_header_format_date(date);
     g_date_time_unref(date);
+    bytes += "Date: " + QByteArray(dateText) + "\r\n";
+    g_free(dateText);
     const QByteArray domain = built.sender.mid(built.sender.lastIndexOf(u'@') + 1).toUtf8();
     char *messageId = g_mime_utils_generate_message_id(domain.constData());
-    g_mime_message_set_message_id(mime.get(), messageId);
+    bytes += "Message-Id: <" + QByteArray(messageId) + ">\r\n";
     g_free(messageId);
+    bytes += addressHeader("From", from);
+    if (!to.isEmpty())
+        bytes += addressHeader("To", to);
+    if (!cc.isEmpty())
+        bytes += addressHeader("Cc", cc);
+    bytes += textHeader("Subject", oneLine(message.subject));
+    bytes += "MIME-Version: 1.0\r\n";
 
     GObjectPtr<GMimeObject> text(textPart(message.body));
     if (files.isEmpty()) {
-        g_mime_message_set_mime_part(mime.get(), text.get());
+        bytes += partBytes(text.get());
     } else {
-        GObjectPtr<GMimeMultipart> mixed(g_mime_multipart_new_with_subtype("mixed"));
-        g_mime_multipart_add(mixed.get(), text.get());
-        for (qsizetype i = 0; i < files.size(); ++i) {
-            GObjectPtr<GMimeObject> part(attachmentPart(message.attachments[i], files[i]));
-            g_mime_multipart_add(mixed.get(), part.get());
-        }
-        g_mime_message_set_mime_part(mime.get(), GMIME_OBJECT(mixed.get()));
+        const QByteArray boundary = "=-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+        bytes += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
+        bytes += "--" + boundary + "\r\n" + partBytes(text.get());
+        for (qsizetype i = 0; i < files.size(); ++i)
+            bytes += "\r\n--" + boundary + "\r\n" + attachmentPart(message.attachments[i], files[i]);
+        bytes += "\r\n--" + boundary + "--\r\n";
     }
-    built.bytes = messageBytes(mime.get());
+    built.bytes = bytes;
     return built;
 }
 

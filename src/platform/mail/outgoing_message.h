@@ -42,9 +42,14 @@ struct BuiltMessage {
 };
 
 // Builds the MIME message: Date, Message-ID, MIME-Version, From, To and Cc
-// (never Bcc), the subject and display names as encoded words, the body as
-// UTF-8 text (quoted-printable or base64), each file as a base64 part of the
-// content type its name and bytes suggest, named by an RFC 2231 parameter.
+// (never Bcc), the subject and display names exactly as typed (plain ASCII
+// as it stands, anything else, "=?" included, as UTF-8 encoded words of at
+// most 75 characters, never split inside a character), every header line
+// folded at 78 characters, the body as UTF-8 text (quoted-printable or
+// base64), each file as a base64 part of the content type its name and
+// bytes suggest, named both by an RFC 2231 parameter (whole when it fits,
+// else in sections split between characters) and by a quoted encoded-word
+// name and filename.
 // Fails, with the reason in `error` and no bytes, on an address that is no
 // address, no recipient, not exactly one sender, or a file that cannot be
 // read (the reason names it).

@@ -3,12 +3,9 @@
 #include "platform/mail/certificate_policy.h"
 #include "platform/mail/mail_libraries.h"
 
-#include <QElapsedTimer>
 #include <curl/curl.h>
-#include <poll.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace qm {
@@ -95,7 +92,6 @@ bool Pop3Client::connect(const QString &server, int port, const QString &user, c
     curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, long(timeoutMs));
     curl_easy_setopt(handle_, CURLOPT_SERVER_RESPONSE_TIMEOUT, long((timeoutMs + 999) / 1000));
-    curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, errorBuffer_);
     curl_easy_setopt(handle_, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle_, CURLOPT_XFERINFOFUNCTION, &Pop3Client::checkStop);
     curl_easy_setopt(handle_, CURLOPT_XFERINFODATA, this);
@@ -103,9 +99,9 @@ bool Pop3Client::connect(const QString &server, int port, const QString &user, c
     curl_easy_setopt(handle_, CURLOPT_DEBUGDATA, this);
     applyCertificatePolicy(handle_);
 
-    // A server that does not offer STLS is spoken to in plain text; one that
-    // offers it and then fails is not.
-    const bool opened = tls ? open(true, false) : open(false, true) || (lastCode_ == CURLE_USE_SSL_FAILED && !offersStls_ && open(false, false));
+    // The password never crosses an unencrypted connection: a server that
+    // does not offer STLS on the plain port is not logged in to.
+    const bool opened = open();
     if (!opened) {
         curl_easy_cleanup(handle_);
         handle_ = nullptr;
@@ -113,13 +109,12 @@ bool Pop3Client::connect(const QString &server, int port, const QString &user, c
     return opened;
 }
 
-bool Pop3Client::open(bool tls, bool upgrade)
+bool Pop3Client::open()
 {
-    curl_easy_setopt(handle_, CURLOPT_USE_SSL, long(tls || upgrade ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    curl_easy_setopt(handle_, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     offersStls_ = false;
     offersPipelining_ = false;
     serverReply_.clear();
-    errorBuffer_[0] = 0;
     // The server's lines reach watchServer() only while logging in, for its
     // capability list and its answer to the login.
     curl_easy_setopt(handle_, CURLOPT_VERBOSE, 1L);
@@ -128,7 +123,7 @@ bool Pop3Client::open(bool tls, bool upgrade)
     curl_socket_t socket = CURL_SOCKET_BAD;
     if (lastCode_ == CURLE_OK && curl_easy_getinfo(handle_, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK
         && socket != CURL_SOCKET_BAD) {
-        socket_ = socket;
+        connection_.attach(handle_, int(socket), timeoutMs_, &stopRequested_);
         return true;
     }
     return fail(describe(lastCode_ == CURLE_OK ? CURLE_COULDNT_CONNECT : lastCode_));
@@ -145,14 +140,16 @@ QString Pop3Client::describe(int code) const
     case CURLE_PEER_FAILED_VERIFICATION: text = QStringLiteral("服务器的证书未通过验证，连接已拒绝"); break;
     case CURLE_SSL_CONNECT_ERROR: text = QStringLiteral("加密连接失败"); break;
     case CURLE_USE_SSL_FAILED:
-        text = offersStls_ ? QStringLiteral("服务器拒绝加密连接") : QStringLiteral("服务器不支持加密连接");
+        text = offersStls_ ? QStringLiteral("服务器拒绝加密连接")
+                           : QStringLiteral("服务器不支持加密连接，为保护密码未登录（服务器须在 %1 端口提供 TLS，"
+                                            "或在普通端口提供 STLS）").arg(kImplicitTlsPort);
         break;
     case CURLE_ABORTED_BY_CALLBACK: text = QStringLiteral("接收已停止"); break;
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_GOT_NOTHING: text = QStringLiteral("与服务器的连接已中断"); break;
     case CURLE_WEIRD_SERVER_REPLY: text = QStringLiteral("服务器拒绝了请求"); break;
-    default: text = QString::fromUtf8(*errorBuffer_ ? errorBuffer_ : curl_easy_strerror(CURLcode(code))); break;
+    default: text = QStringLiteral("与服务器的通信失败（代码 %1）").arg(code); break;
     }
     if (serverReply_.startsWith("-ERR"))
         text += QStringLiteral("（%1）").arg(QString::fromUtf8(serverReply_.mid(4).trimmed()));
@@ -166,50 +163,27 @@ bool Pop3Client::failCommand(const QString &text)
     if (handle_)
         curl_easy_cleanup(handle_);
     handle_ = nullptr;
-    socket_ = -1;
+    connection_.detach();
     sentAhead_.clear();
     return fail(text);
 }
 
-bool Pop3Client::waitForSocket(short events)
+bool Pop3Client::failed(MailConnection::Outcome outcome)
 {
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        if (stopRequested_)
-            return failCommand(QStringLiteral("接收已停止"));
-        const qint64 left = timeoutMs_ - waited.elapsed();
-        if (left <= 0)
-            return failCommand(QStringLiteral("连接超时"));
-        // Short slices, so that a stop request is seen soon.
-        pollfd watched{socket_, events, 0};
-        const int ready = ::poll(&watched, 1, int(std::min<qint64>(left, 100)));
-        if (ready > 0)
-            return true;
-        if (ready < 0 && errno != EINTR)
-            return failCommand(QStringLiteral("与服务器的连接已中断"));
+    switch (outcome) {
+    case MailConnection::Outcome::Done: return false;
+    case MailConnection::Outcome::Stopped: return !failCommand(QStringLiteral("接收已停止"));
+    case MailConnection::Outcome::TimedOut: return !failCommand(QStringLiteral("连接超时"));
+    case MailConnection::Outcome::Lost: break;
     }
+    return !failCommand(QStringLiteral("与服务器的连接已中断"));
 }
 
 bool Pop3Client::send(const QByteArray &command)
 {
     if (!handle_)
         return lastError_.isEmpty() ? fail(QStringLiteral("没有连接服务器")) : false;
-    const QByteArray line = command + "\r\n";
-    qsizetype done = 0;
-    while (done < line.size()) {
-        size_t sent = 0;
-        const CURLcode result = curl_easy_send(handle_, line.constData() + done, size_t(line.size() - done), &sent);
-        if (result == CURLE_AGAIN) {
-            if (!waitForSocket(POLLOUT))
-                return false;
-            continue;
-        }
-        if (result != CURLE_OK)
-            return failCommand(QStringLiteral("与服务器的连接已中断"));
-        done += qsizetype(sent);
-    }
-    return true;
+    return !failed(connection_.send(command + "\r\n"));
 }
 
 bool Pop3Client::receiveMore()
@@ -219,22 +193,7 @@ bool Pop3Client::receiveMore()
     else if (inputRead_ > 0)
         input_.remove(0, inputRead_);
     inputRead_ = 0;
-    const qsizetype kept = input_.size();
-    input_.resize(kept + kReceiveChunk);
-    for (;;) {
-        size_t received = 0;
-        const CURLcode result = curl_easy_recv(handle_, input_.data() + kept, size_t(kReceiveChunk), &received);
-        if (result == CURLE_AGAIN) {
-            if (waitForSocket(POLLIN))
-                continue;
-            input_.resize(kept);
-            return false;
-        }
-        input_.resize(kept + (result == CURLE_OK ? qsizetype(received) : 0));
-        if (result != CURLE_OK || received == 0)
-            return failCommand(QStringLiteral("与服务器的连接已中断"));
-        return true;
-    }
+    return !failed(connection_.receive(input_, kReceiveChunk));
 }
 
 bool Pop3Client::readStatus()
@@ -408,7 +367,7 @@ void Pop3Client::disconnect()
     if (handle_)
         curl_easy_cleanup(handle_);
     handle_ = nullptr;
-    socket_ = -1;
+    connection_.detach();
     sentAhead_.clear();
     input_.clear();
     inputRead_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/mail/mail_connection.h"
 #include "platform/mail/pop3_message.h"
 
 #include <QHash>
@@ -10,16 +11,14 @@
 #include <functional>
 #include <memory>
 
-typedef void CURL;
-
 namespace qm {
 
 // The port on which the program speaks TLS from the start (POP3S).
 inline constexpr int kImplicitTlsPort = 995;
 
 // A POP3 mailbox over one connection, either in TLS from the start or
-// upgraded with STLS whenever the server offers it and never goes on in
-// plain text after a failed upgrade. Certificates are checked
+// upgraded with STLS; a server that offers neither is refused before any
+// login, so that the password never crosses an unencrypted connection. Certificates are checked
 // (certificate_policy.h). curl connects, upgrades and logs in; the commands
 // after that are spoken on that one connection, and a lost connection fails
 // the command, so that pending deletions are never dropped unnoticed.
@@ -71,11 +70,13 @@ public:
     void requestStop() { stopRequested_ = true; }
 
 private:
-    bool open(bool tls, bool upgrade);
+    bool open();
     bool fail(const QString &text);
     QString describe(int code) const;
     // The failure of a command: the connection is then closed without QUIT.
     bool failCommand(const QString &text);
+    // True (the connection dropped, the cause in lastError()) unless Done.
+    bool failed(MailConnection::Outcome outcome);
     bool send(const QByteArray &command);
     // Reads the status line of the oldest unanswered command; false on
     // "-ERR" (its text in lastError()) or a lost connection.
@@ -85,12 +86,11 @@ private:
     template <typename Sink> bool readBody(Sink &sink, int message);
     bool command(const QByteArray &command);
     bool receiveMore();
-    bool waitForSocket(short events);
     static int checkStop(void *self, long long, long long, long long, long long);
     static int watchServer(CURL *, int type, char *data, size_t size, void *self);
 
     CURL *handle_ = nullptr;
-    int socket_ = -1;
+    MailConnection connection_;
     int timeoutMs_ = 0;
     QString server_;
     QString lastError_;
@@ -105,7 +105,6 @@ private:
     bool uniqueIdsRead_ = false;
     Progress progress_;
     std::atomic<bool> stopRequested_ = false;
-    char errorBuffer_[256] = {};
 };
 
 }  // namespace qm

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <cstring>
 
 namespace qm {
 namespace {
@@ -145,18 +146,57 @@ QByteArray unquoted(QByteArray text)
     return text;
 }
 
+// The text without its RFC 5322 comments (outside quoted strings, nested,
+// with escapes), each replaced by one space; the comments' texts in order.
+QByteArray withoutComments(const QByteArray &raw, QList<QByteArray> *comments = nullptr)
+{
+    QByteArray kept, comment;
+    bool quoted = false;
+    int depth = 0;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        QByteArray &into = depth ? comment : kept;
+        if (c == '\\' && (quoted || depth) && i + 1 < raw.size()) {
+            into += c;
+            into += raw[++i];
+        } else if (c == '"' && !depth) {
+            quoted = !quoted;
+            kept += c;
+        } else if (c == '(' && !quoted) {
+            if (depth++)
+                comment += c;
+        } else if (c == ')' && depth) {
+            if (--depth) {
+                comment += c;
+            } else {
+                kept += ' ';
+                if (comments)
+                    comments->append(comment.trimmed());
+                comment.clear();
+            }
+        } else {
+            into += c;
+        }
+    }
+    return kept;
+}
+
 Mailbox parseMailbox(const QByteArray &raw)
 {
-    const qsizetype open = raw.lastIndexOf('<');
-    const qsizetype close = raw.lastIndexOf('>');
-    if (open >= 0 && close > open)
-        return {decodeHeaderText(unquoted(raw.left(open))), QString::fromUtf8(raw.mid(open + 1, close - open - 1).trimmed())};
-    // addr@host (Name)
-    const qsizetype comment = raw.indexOf('(');
-    if (comment >= 0 && raw.endsWith(')'))
-        return {decodeHeaderText(raw.mid(comment + 1, raw.size() - comment - 2)),
-                QString::fromUtf8(raw.left(comment).trimmed())};
-    return {QString(), decodeHeaderText(raw)};
+    QList<QByteArray> comments;
+    const QByteArray text = withoutComments(raw, &comments);
+    const qsizetype open = text.lastIndexOf('<');
+    const qsizetype close = text.lastIndexOf('>');
+    if (open >= 0 && close > open) {
+        QByteArray address = text.mid(open + 1, close - open - 1);
+        address.replace(' ', QByteArray());
+        return {decodeHeaderText(unquoted(text.left(open).simplified())), QString::fromUtf8(address.trimmed())};
+    }
+    // "addr@host (Name)": a single comment after the address names it.
+    QByteArray address = text.simplified();
+    const bool named = comments.size() == 1 && raw.trimmed().endsWith(')') && !address.contains(' ');
+    address.replace(' ', QByteArray());
+    return {named ? decodeHeaderText(comments.first()) : QString(), decodeHeaderText(address)};
 }
 
 QString contentTypeText(GMimeObject *object)
@@ -197,31 +237,74 @@ QString transferEncodingText(GMimePart *part)
     return utf8(g_mime_content_encoding_to_string(encoding)).toLower();
 }
 
+// The value of a plain (not RFC 2231) parameter as the header carries it,
+// quotes removed and folding kept as white space; null when absent.
+QByteArray rawParameter(const QByteArray &header, const QByteArray &name)
+{
+    qsizetype at = header.indexOf(';');
+    while (at >= 0 && at < header.size()) {
+        const qsizetype start = at + 1;
+        qsizetype end = start;
+        bool quoted = false;
+        while (end < header.size() && (quoted || header[end] != ';')) {
+            if (header[end] == '\\' && quoted)
+                ++end;
+            else if (header[end] == '"')
+                quoted = !quoted;
+            ++end;
+        }
+        const QByteArray parameter = header.mid(start, end - start).trimmed();
+        const qsizetype equals = parameter.indexOf('=');
+        if (equals > 0 && parameter.left(equals).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return unquoted(parameter.mid(equals + 1));
+        at = end;
+    }
+    return {};
+}
+
 // The file name of a part: its disposition's or type's name parameter,
-// RFC 2231 and RFC 2047 forms included.
+// RFC 2231 and RFC 2047 forms included. Encoded words are decoded here, as
+// one text however many words the name spans, like a subject; an RFC 2231
+// form beside them is preferred.
 QString partFileName(GMimeObject *object)
 {
-    const char *name = nullptr;
-    if (GMimeContentDisposition *disposition = g_mime_object_get_content_disposition(object))
-        name = g_mime_content_disposition_get_parameter(disposition, "filename");
-    if (!name)
-        if (GMimeContentType *type = g_mime_object_get_content_type(object))
-            name = g_mime_content_type_get_parameter(type, "name");
-    return utf8(name);
+    GMimeContentDisposition *disposition = g_mime_object_get_content_disposition(object);
+    GMimeContentType *type = g_mime_object_get_content_type(object);
+    const struct {
+        const char *header;
+        const char *parameter;
+        const char *value;  // as GMime read it
+    } places[] = {
+        {"Content-Disposition", "filename", disposition ? g_mime_content_disposition_get_parameter(disposition, "filename") : nullptr},
+        {"Content-Type", "name", type ? g_mime_content_type_get_parameter(type, "name") : nullptr},
+    };
+    for (const auto &place : places) {
+        const QByteArray header = rawHeader(object, place.header);
+        const QRegularExpression extended(QStringLiteral("[;\\s]%1\\*").arg(QLatin1String(place.parameter)),
+                                          QRegularExpression::CaseInsensitiveOption);
+        const QByteArray raw = rawParameter(header, place.parameter);
+        if (raw.contains("=?") && !extended.match(QString::fromLatin1(header)).hasMatch())
+            return decodeHeaderText(raw);
+        if (place.value)
+            return utf8(place.value);
+    }
+    return {};
 }
 
 class PartWalker {
 public:
     explicit PartWalker(Pop3Message &message) : message_(message) {}
 
-    void walk(GMimeObject *object, bool inRelated)
+    void walk(GMimeObject *object, bool inRelated, bool inAlternative = false)
     {
         if (GMIME_IS_MULTIPART(object)) {
             GMimeMultipart *multipart = GMIME_MULTIPART(object);
             const int count = g_mime_multipart_get_count(multipart);
-            const bool related = contentTypeText(object) == QLatin1String("multipart/related");
+            const QString type = contentTypeText(object);
+            const bool related = type == QLatin1String("multipart/related");
+            const bool alternative = type == QLatin1String("multipart/alternative");
             for (int index = 0; index < count; ++index)
-                walk(g_mime_multipart_get_part(multipart, index), related && index > 0);
+                walk(g_mime_multipart_get_part(multipart, index), related && index > 0, alternative);
             if (count == 0)
                 takeUnstructuredText(multipart);
             return;
@@ -231,7 +314,7 @@ public:
             return;
         }
         if (GMIME_IS_PART(object))
-            addPart(GMIME_PART(object), inRelated);
+            addPart(GMIME_PART(object), inRelated, inAlternative);
     }
 
 private:
@@ -262,7 +345,7 @@ private:
         message_.attachments.append(std::move(attachment));
     }
 
-    void addPart(GMimePart *part, bool inRelated)
+    void addPart(GMimePart *part, bool inRelated, bool inAlternative)
     {
         GMimeObject *object = GMIME_OBJECT(part);
         const QString type = contentTypeText(object);
@@ -278,6 +361,9 @@ private:
             message_.htmlBody = bodyText(decodedContent(part), partCharset(object));
             return;
         }
+        // Another form of the body (text/enriched and the like), no file.
+        if (text && inAlternative && type.startsWith(QLatin1String("text/")))
+            return;
         Pop3Attachment attachment;
         attachment.embeddedName = utf8(g_mime_object_get_content_id(object));
         attachment.embedded = inRelated && !attachment.embeddedName.isEmpty();
@@ -290,6 +376,49 @@ private:
 
     Pop3Message &message_;
 };
+
+// Where the header fields begin: lines before the first one that are no
+// header field (a stray "From " line, a line of junk) would make the whole
+// message unreadable. 0 when the message starts with a field, or has none
+// before its first empty line.
+size_t headerStart(const guint8 *data, size_t size)
+{
+    static const QRegularExpression field(QStringLiteral("^[!-9;-~]+[ \\t]*:"));
+    size_t line = 0;
+    while (line < size) {
+        const auto *newline = static_cast<const guint8 *>(std::memchr(data + line, '\n', size - line));
+        const size_t end = newline ? size_t(newline - data) : size;
+        const QByteArray text(reinterpret_cast<const char *>(data + line), qsizetype(end - line));
+        if (text.trimmed().isEmpty())
+            return 0;
+        if (field.match(QString::fromLatin1(text)).hasMatch())
+            return line;
+        line = end + 1;
+    }
+    return 0;
+}
+
+// A message whose header holds Content-Type twice is read by its first, as
+// standard readers do: the others are renamed in place ("Xontent-Type"),
+// which leaves them unread.
+void keepFirstContentType(guint8 *data, size_t start, size_t size)
+{
+    static const QByteArray name = "content-type:";
+    bool seen = false;
+    for (size_t line = start; line < size;) {
+        const auto *newline = static_cast<const guint8 *>(std::memchr(data + line, '\n', size - line));
+        const size_t end = newline ? size_t(newline - data) : size;
+        const QByteArray text = QByteArray::fromRawData(reinterpret_cast<const char *>(data + line), qsizetype(end - line));
+        if (text == "\r" || text.isEmpty())
+            return;  // the end of the header
+        if (text.size() >= name.size() && text.first(name.size()).compare(name, Qt::CaseInsensitive) == 0) {
+            if (seen)
+                data[line] = 'X';
+            seen = true;
+        }
+        line = end + 1;
+    }
+}
 
 }  // namespace
 
@@ -375,8 +504,12 @@ Pop3Message parsePop3Message(RawMessage &&raw)
 {
     startMailLibraries();
     Pop3Message message;
+    const size_t start = headerStart(raw.bytes_->data, raw.bytes_->len);
+    keepFirstContentType(raw.bytes_->data, start, raw.bytes_->len);
     GMimeStream *stream = g_mime_stream_mem_new_with_byte_array(raw.bytes_);
     raw.bytes_ = nullptr;  // the stream owns the bytes now
+    if (start > 0)
+        g_mime_stream_set_bounds(stream, gint64(start), -1);
     GMimeParser *parser = g_mime_parser_new_with_stream(stream);
     g_object_unref(stream);
     GMimeParserOptions *options = g_mime_parser_options_new();
@@ -402,8 +535,13 @@ Pop3Message parsePop3Message(RawMessage &&raw)
     for (const QByteArray &entry : splitAddresses(rawHeader(object, "Reply-To")))
         replyTo.append(parseMailbox(entry).address);
     message.replyTo = replyTo.join(QStringLiteral(", "));
-    if (GDateTime *date = g_mime_message_get_date(parsed))
+    // Comments are no part of a date, wherever they stand.
+    const QByteArray dateText =
+        withoutComments(rawHeader(object, "Date")).simplified().replace(" :", ":").replace(": ", ":");
+    if (GDateTime *date = dateText.isEmpty() ? nullptr : g_mime_utils_header_decode_date(dateText.constData())) {
         message.date = QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(date)).toLocalTime();
+        g_date_time_unref(date);
+    }
     message.messageId = utf8(g_mime_message_get_message_id(parsed));
     if (GMimeObject *body = g_mime_message_get_mime_part(parsed))
         PartWalker(message).walk(body, false);

@@ -10,7 +10,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cstring>
+#include <utility>
 
 namespace qm {
 
@@ -24,20 +24,6 @@ bool isValidHost(const QString &host)
     return name.match(host).hasMatch() || (host.contains(u':') && ipv6.match(host).hasMatch());
 }
 
-bool isLoopback(const QString &host)
-{
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 || host == QStringLiteral("::1"))
-        return true;
-    const QStringList parts = host.split(u'.');
-    if (parts.size() != 4 || parts[0] != QStringLiteral("127"))
-        return false;
-    return std::all_of(parts.begin(), parts.end(), [](const QString &part) {
-        bool number = false;
-        const int value = part.toInt(&number);
-        return number && value >= 0 && value <= 255;
-    });
-}
-
 // The name this machine greets the server with.
 QByteArray greetingName()
 {
@@ -46,37 +32,42 @@ QByteArray greetingName()
     return name.isEmpty() ? QByteArrayLiteral("localhost") : name;
 }
 
-// One curl transfer with a server: the login check or the sending of one
-// message. Keeps the server's answers for the reason of a failure.
-class Transfer {
-public:
-    Transfer(const SmtpServer &server, const std::atomic<bool> &cancelled);
-    ~Transfer();
-    Transfer(const Transfer &) = delete;
-    Transfer &operator=(const Transfer &) = delete;
+// The most bytes handed to the connection at a time while the message goes
+// out, and read from it at a time.
+constexpr qsizetype kChunk = 256 * 1024;
 
-    // Connects, sets up TLS and logs in, then stops.
-    CURLcode checkLogin();
-    CURLcode upload(const BuiltMessage &message);
+// Connecting with curl: it reaches the server, sets up TLS and logs in,
+// then leaves the connection to the client. Keeps the server's answers for
+// the reason of a failure.
+class Login {
+public:
+    Login(const SmtpServer &server, const std::atomic<bool> &cancelled);
+    ~Login() { curl_easy_cleanup(handle_); }
+    Login(const Login &) = delete;
+    Login &operator=(const Login &) = delete;
+
+    CURLcode perform();
+    // The connected handle and its socket, now the caller's.
+    CURL *release(int *socket);
     bool serverOffersStartTls() const;
+    // The server answered STARTTLS with its go-ahead.
+    bool startedTls() const { return startTlsAccepted_; }
     QString reason(CURLcode code) const;
 
 private:
     static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self);
-    static size_t onRead(char *buffer, size_t size, size_t count, void *self);
     static int onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     const SmtpServer &server_;
     const std::atomic<bool> &cancelled_;
     CURL *handle_;
-    char errorText_[CURL_ERROR_SIZE] = {};
     QList<QByteArray> replyLines_;  // every line the server sent
-    const QByteArray *message_ = nullptr;
-    qsizetype sent_ = 0;
-    curl_slist *recipients_ = nullptr;
+    bool startTlsSent_ = false;
+    bool startTlsAnswered_ = false;
+    bool startTlsAccepted_ = false;
 };
 
-Transfer::Transfer(const SmtpServer &server, const std::atomic<bool> &cancelled)
+Login::Login(const SmtpServer &server, const std::atomic<bool> &cancelled)
     : server_(server), cancelled_(cancelled), handle_((startMailLibraries(), curl_easy_init()))
 {
     const QString host = server.host.contains(u':') ? u'[' + server.host + u']' : server.host;
@@ -85,19 +76,19 @@ Transfer::Transfer(const SmtpServer &server, const std::atomic<bool> &cancelled)
     const long seconds = std::max(1, (server.timeoutMs + 999) / 1000);
     curl_easy_setopt(handle_, CURLOPT_URL, url.constData());
     curl_easy_setopt(handle_, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(handle_, CURLOPT_CONNECT_ONLY, 1L);
     curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, errorText_);
     curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(server.timeoutMs));
     curl_easy_setopt(handle_, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
-    curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, seconds);
     curl_easy_setopt(handle_, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle_, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curl_easy_setopt(handle_, CURLOPT_XFERINFOFUNCTION, &Login::onProgress);
     curl_easy_setopt(handle_, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(handle_, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(handle_, CURLOPT_DEBUGFUNCTION, &Transfer::onDebug);
+    curl_easy_setopt(handle_, CURLOPT_DEBUGFUNCTION, &Login::onDebug);
     curl_easy_setopt(handle_, CURLOPT_DEBUGDATA, this);
-    curl_easy_setopt(handle_, CURLOPT_USE_SSL, server.startTls ? CURLUSESSL_ALL : CURLUSESSL_NONE);
+    // Without a login a server that offers no STARTTLS may be spoken to in
+    // plain text; whether one that offers it took it is checked after.
+    curl_easy_setopt(handle_, CURLOPT_USE_SSL, server.user.isEmpty() ? CURLUSESSL_TRY : CURLUSESSL_ALL);
     applyCertificatePolicy(handle_);
     if (!server.user.isEmpty()) {
         curl_easy_setopt(handle_, CURLOPT_USERNAME, server.user.toUtf8().constData());
@@ -105,34 +96,24 @@ Transfer::Transfer(const SmtpServer &server, const std::atomic<bool> &cancelled)
     }
 }
 
-Transfer::~Transfer()
+CURLcode Login::perform()
 {
-    curl_easy_cleanup(handle_);
-    curl_slist_free_all(recipients_);
+    const CURLcode code = curl_easy_perform(handle_);
+    // The dialogue after the login is the client's own.
+    curl_easy_setopt(handle_, CURLOPT_VERBOSE, 0L);
+    return code;
 }
 
-CURLcode Transfer::checkLogin()
+CURL *Login::release(int *socket)
 {
-    curl_easy_setopt(handle_, CURLOPT_CONNECT_ONLY, 1L);
-    return curl_easy_perform(handle_);
+    curl_socket_t active = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(handle_, CURLINFO_ACTIVESOCKET, &active) != CURLE_OK || active == CURL_SOCKET_BAD)
+        return nullptr;
+    *socket = int(active);
+    return std::exchange(handle_, nullptr);
 }
 
-CURLcode Transfer::upload(const BuiltMessage &message)
-{
-    const QByteArray sender = '<' + message.sender.toUtf8() + '>';
-    for (const QString &recipient : message.recipients)
-        recipients_ = curl_slist_append(recipients_, ('<' + recipient.toUtf8() + '>').constData());
-    message_ = &message.bytes;
-    curl_easy_setopt(handle_, CURLOPT_MAIL_FROM, sender.constData());
-    curl_easy_setopt(handle_, CURLOPT_MAIL_RCPT, recipients_);
-    curl_easy_setopt(handle_, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(handle_, CURLOPT_READFUNCTION, &Transfer::onRead);
-    curl_easy_setopt(handle_, CURLOPT_READDATA, this);
-    curl_easy_setopt(handle_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.bytes.size()));
-    return curl_easy_perform(handle_);
-}
-
-bool Transfer::serverOffersStartTls() const
+bool Login::serverOffersStartTls() const
 {
     static const QRegularExpression startTls(QStringLiteral("^250[ -]STARTTLS\\b"),
                                              QRegularExpression::CaseInsensitiveOption);
@@ -140,7 +121,8 @@ bool Transfer::serverOffersStartTls() const
                        [](const QByteArray &line) { return startTls.match(QString::fromLatin1(line)).hasMatch(); });
 }
 
-QString Transfer::reason(CURLcode code) const
+
+QString Login::reason(CURLcode code) const
 {
     // The last complete answer, when it was a refusal.
     QString refusal;
@@ -181,52 +163,72 @@ QString Transfer::reason(CURLcode code) const
         what = QStringLiteral("已取消");
         break;
     default:
-        what = refusal.isEmpty() ? QStringLiteral("与邮件服务器的通信中断") : QStringLiteral("邮件服务器拒绝了邮件");
+        what = refusal.isEmpty() ? QStringLiteral("与邮件服务器的通信中断") : QStringLiteral("邮件服务器拒绝了请求");
         break;
     }
-    if (!refusal.isEmpty())
-        return QStringLiteral("%1（服务器答复：%2）").arg(what, refusal);
-    const QString detail = QString::fromUtf8(errorText_).trimmed();
-    return detail.isEmpty() ? what : QStringLiteral("%1（%2）").arg(what, detail);
+    return refusal.isEmpty() ? what : QStringLiteral("%1（服务器答复：%2）").arg(what, refusal);
 }
 
-int Transfer::onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self)
+int Login::onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self)
 {
+    auto *login = static_cast<Login *>(self);
+    if (type == CURLINFO_HEADER_OUT && QByteArray(data, qsizetype(size)).trimmed().compare("STARTTLS", Qt::CaseInsensitive) == 0)
+        login->startTlsSent_ = true;
     if (type == CURLINFO_HEADER_IN) {
-        auto *transfer = static_cast<Transfer *>(self);
         for (const QByteArray &line : QByteArray(data, static_cast<qsizetype>(size)).split('\n')) {
             const QByteArray trimmed = line.trimmed();
-            if (!trimmed.isEmpty())
-                transfer->replyLines_.append(trimmed);
+            if (trimmed.isEmpty())
+                continue;
+            login->replyLines_.append(trimmed);
+            if (login->startTlsSent_ && !login->startTlsAnswered_) {
+                login->startTlsAnswered_ = true;
+                login->startTlsAccepted_ = trimmed.startsWith("220");
+            }
         }
     }
     return 0;
 }
 
-size_t Transfer::onRead(char *buffer, size_t size, size_t count, void *self)
+int Login::onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    auto *transfer = static_cast<Transfer *>(self);
-    const size_t left = static_cast<size_t>(transfer->message_->size() - transfer->sent_);
-    const size_t length = std::min(size * count, left);
-    std::memcpy(buffer, transfer->message_->constData() + transfer->sent_, length);
-    transfer->sent_ += static_cast<qsizetype>(length);
-    return length;
+    return static_cast<Login *>(self)->cancelled_ ? 1 : 0;
 }
 
-int Transfer::onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+// The message as it goes out after DATA: every line that begins with "."
+// gets a second one, and the end mark follows the last line end.
+QByteArray dotStuffed(const QByteArray &bytes)
 {
-    return static_cast<Transfer *>(self)->cancelled_ ? 1 : 0;
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 64 + 8);
+    qsizetype from = 0;
+    if (bytes.startsWith('.'))
+        out.append('.');
+    for (qsizetype dot = bytes.indexOf("\n.", from); dot >= 0; dot = bytes.indexOf("\n.", from)) {
+        out.append(bytes.constData() + from, dot + 1 - from);
+        out.append('.');
+        from = dot + 1;
+    }
+    out.append(bytes.constData() + from, bytes.size() - from);
+    if (!out.endsWith("\r\n"))
+        out.append("\r\n");
+    out.append(".\r\n");
+    return out;
 }
+
+QString joinedAddresses(const QStringList &addresses) { return addresses.join(QStringLiteral("、")); }
 
 }  // namespace
+
+SmtpClient::~SmtpClient() { disconnect(); }
 
 bool SmtpClient::connect(const QString &server, int port, const QString &user, const QString &password,
                          int timeoutMs)
 {
-    connected_ = false;
+    close(true);
     lastError_.clear();
+    lastOutcome_ = MailConnection::Outcome::Done;
     const bool implicitTls = port == implicitTlsPort_;
-    SmtpServer found{server.trimmed(), port, user, password, timeoutMs, implicitTls, !implicitTls};
+    const SmtpServer found{server.trimmed(), port, user, password, timeoutMs, implicitTls};
     if (!isValidHost(found.host)) {
         lastError_ = QStringLiteral("服务器地址“%1”不对").arg(server);
         return false;
@@ -235,30 +237,87 @@ bool SmtpClient::connect(const QString &server, int port, const QString &user, c
         lastError_ = QStringLiteral("端口 %1 不对").arg(port);
         return false;
     }
-    const auto finish = [&](const Transfer &transfer, CURLcode code) {
-        if (code != CURLE_OK) {
-            lastError_ = transfer.reason(code);
-            return false;
-        }
-        server_ = found;
-        connected_ = true;
-        return true;
-    };
-    if (found.startTls) {
-        Transfer transfer(found, cancelled_);
-        const CURLcode code = transfer.checkLogin();
-        if (code != CURLE_USE_SSL_FAILED || transfer.serverOffersStartTls())
-            return finish(transfer, code);
-        // The server offers no STARTTLS at all: plain text, but no password
-        // leaves this machine over it.
-        if (!user.isEmpty() && !isLoopback(found.host)) {
-            lastError_ = QStringLiteral("服务器不提供加密连接，密码不能以明文发送");
-            return false;
-        }
-        found.startTls = false;
+    Login login(found, cancelled_);
+    const CURLcode code = login.perform();
+    if (code == CURLE_USE_SSL_FAILED && !login.serverOffersStartTls()) {
+        lastError_ = QStringLiteral("服务器不支持加密连接，为保护密码未登录（服务器须在 %1 端口提供 TLS，"
+                                    "或提供 STARTTLS）")
+                         .arg(implicitTlsPort_);
+        return false;
     }
-    Transfer transfer(found, cancelled_);
-    return finish(transfer, transfer.checkLogin());
+    // Never plain text after a STARTTLS that failed, login or not.
+    if (code == CURLE_OK && !implicitTls && login.serverOffersStartTls() && !login.startedTls()) {
+        lastError_ = login.reason(CURLE_USE_SSL_FAILED);
+        return false;
+    }
+    int socket = -1;
+    CURL *handle = code == CURLE_OK ? login.release(&socket) : nullptr;
+    if (!handle) {
+        lastError_ = login.reason(code == CURLE_OK ? CURLE_COULDNT_CONNECT : code);
+        return false;
+    }
+    server_ = found;
+    handle_ = handle;
+    connection_.attach(handle, socket, timeoutMs, &cancelled_);
+    return true;
+}
+
+bool SmtpClient::readReply(Reply *reply)
+{
+    QStringList lines;
+    for (;;) {
+        const qsizetype end = input_.indexOf('\n');
+        if (end < 0) {
+            if (input_.size() > kChunk)  // no SMTP server's line
+                return false;
+            lastOutcome_ = connection_.receive(input_, kChunk);
+            if (lastOutcome_ != MailConnection::Outcome::Done)
+                return false;
+            continue;
+        }
+        const QByteArray line = input_.left(end).trimmed();
+        input_.remove(0, end + 1);
+        bool number = false;
+        const int code = line.left(3).toInt(&number);
+        if (!number || (line.size() > 3 && line[3] != ' ' && line[3] != '-'))
+            return false;
+        lines.append(QString::fromUtf8(line));
+        if (line.size() == 3 || line[3] == ' ') {
+            *reply = {code, lines.join(u'\n')};
+            return true;
+        }
+    }
+}
+
+bool SmtpClient::command(const QByteArray &line, Reply *reply)
+{
+    lastOutcome_ = connection_.send(line + "\r\n");
+    return lastOutcome_ == MailConnection::Outcome::Done && readReply(reply);
+}
+
+QString SmtpClient::lostReason(MailConnection::Outcome outcome) const
+{
+    switch (outcome) {
+    case MailConnection::Outcome::Stopped: return QStringLiteral("发送已中止，邮件没有发送");
+    case MailConnection::Outcome::TimedOut:
+        return QStringLiteral("服务器 %1 秒内没有回应，邮件没有发送").arg(std::max(1, (server_.timeoutMs + 999) / 1000));
+    case MailConnection::Outcome::Done: return QStringLiteral("服务器的答复无法识别，邮件没有发送");
+    case MailConnection::Outcome::Lost: break;
+    }
+    return QStringLiteral("与邮件服务器的连接中断，邮件没有发送");
+}
+
+void SmtpClient::close(bool withQuit)
+{
+    if (handle_ && withQuit && !cancelled_) {
+        Reply reply;
+        command("QUIT", &reply);
+    }
+    connection_.detach();
+    if (handle_)
+        curl_easy_cleanup(handle_);
+    handle_ = nullptr;
+    input_.clear();
 }
 
 bool SmtpClient::addAttachment(const QString &path)
@@ -286,20 +345,66 @@ QStringList SmtpClient::attachments() const
 QString SmtpClient::send(const QString &subject, const QString &body, const QString &to, const QString &cc,
                          const QString &bcc, const QString &from, const QDateTime &date)
 {
-    if (!connected_)
+    if (!handle_)
         return QStringLiteral("没有连上邮件服务器，邮件没有发送");
     const BuiltMessage message = buildMessage({subject, body, to, cc, bcc, from, attachments(), date});
-    if (!message.error.isEmpty())
-        return message.error;
-    Transfer transfer(server_, cancelled_);
-    const CURLcode code = transfer.upload(message);
-    return code == CURLE_OK ? QString() : transfer.reason(code);
+    const QString result = message.error.isEmpty()
+                               ? deliver(message.sender.toUtf8(), message.recipients, message.bytes)
+                               : message.error;
+    close(lastOutcome_ == MailConnection::Outcome::Done);
+    return result;
+}
+
+QString SmtpClient::deliver(const QByteArray &sender, const QStringList &recipients, const QByteArray &bytes)
+{
+    Reply reply;
+    if (!command("MAIL FROM:<" + sender + '>', &reply))
+        return lostReason(lastOutcome_);
+    if (reply.code == 530 && server_.user.isEmpty())
+        return QStringLiteral("服务器要求登录，请填写用户名和密码，邮件没有发送（服务器答复：%1）").arg(reply.text);
+    if (reply.code / 100 != 2)
+        return QStringLiteral("服务器不接受发信人 %1：%2，邮件没有发送").arg(QString::fromUtf8(sender), reply.text);
+    QStringList accepted, refusals;
+    for (const QString &recipient : recipients) {
+        if (!command("RCPT TO:<" + recipient.toUtf8() + '>', &reply))
+            return lostReason(lastOutcome_);
+        if (reply.code / 100 == 2)
+            accepted.append(recipient);
+        else
+            refusals.append(QStringLiteral("收件人 %1 被服务器拒绝：%2").arg(recipient, reply.text));
+    }
+    if (!refusals.isEmpty()) {
+        // Nobody gets a mail that did not reach everyone it names.
+        QString reason = refusals.join(QStringLiteral("；\n"));
+        reason += accepted.isEmpty()
+                      ? QStringLiteral("。\n邮件没有发送")
+                      : QStringLiteral("。\n邮件没有发送给任何人，服务器本来接受的 %1 也没有收到").arg(joinedAddresses(accepted));
+        return reason;
+    }
+    if (!command("DATA", &reply))
+        return lostReason(lastOutcome_);
+    if (reply.code != 354)
+        return QStringLiteral("服务器不接受邮件内容：%1，邮件没有发送").arg(reply.text);
+    const QByteArray stuffed = dotStuffed(bytes);
+    for (qsizetype sent = 0; sent < stuffed.size();) {
+        const qsizetype size = std::min(kChunk, stuffed.size() - sent);
+        lastOutcome_ = connection_.send(stuffed.constData() + sent, size);
+        if (lastOutcome_ != MailConnection::Outcome::Done)
+            return lostReason(lastOutcome_);
+        sent += size;
+        if (progress_)
+            progress_(std::min(sent, bytes.size()), bytes.size());
+    }
+    if (!readReply(&reply))
+        return lostReason(lastOutcome_);
+    if (reply.code / 100 != 2)
+        return QStringLiteral("邮件服务器拒绝了邮件：%1").arg(reply.text);
+    return QString();
 }
 
 void SmtpClient::disconnect()
 {
-    connected_ = false;
-    server_ = SmtpServer();
+    close(true);
     cancelled_ = false;
 }
 

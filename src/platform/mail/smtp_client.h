@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/mail/mail_connection.h"
+
 #include <QDateTime>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 
 namespace qm {
 
@@ -16,27 +19,28 @@ struct SmtpServer {
     QString password;
     int timeoutMs = 0;
     bool implicitTls = false;
-    bool startTls = true;      // false: the server offers no STARTTLS
 };
 
 // The SMTP client of the send window: it holds the list of files to attach
-// for the whole run, checks the server and the login, and sends one message
-// at a time. Port 465 speaks TLS from the start; any other port switches to
-// TLS with STARTTLS whenever the server offers it and never goes on in plain
-// text after a failed STARTTLS. Certificates are checked by the certificate
-// policy. A password is sent over a plain connection only to a loopback
-// server. connect, send and disconnect block; they may run on a worker
-// thread while the other operations are used from the user's thread.
+// for the whole run, and sends one message per connection. Port 465 speaks
+// TLS from the start; any other port switches to TLS with STARTTLS whenever
+// the server offers it and never goes on in plain text after a failed
+// STARTTLS. Certificates are checked by the certificate policy. A password
+// never crosses a plain connection: a server without TLS is used only with
+// an empty user name (no login). connect, send and disconnect block; they
+// may run on a worker thread while the other operations are used from the
+// user's thread.
 class SmtpClient {
 public:
     SmtpClient() = default;
+    ~SmtpClient();  // disconnects
     SmtpClient(const SmtpClient &) = delete;
     SmtpClient &operator=(const SmtpClient &) = delete;
 
     // Reaches the server, sets up the encryption and logs in (no login for
-    // an empty user name); timeoutMs bounds the connection and every wait
-    // for the server. True when the server accepted; the settings are kept
-    // for send. False with the reason in lastError().
+    // an empty user name), and keeps that connection for send; timeoutMs
+    // bounds the connection and every wait for the server. False with the
+    // reason in lastError(). An earlier connection is closed first.
     bool connect(const QString &server, int port, const QString &user, const QString &password, int timeoutMs);
     QString lastError() const { return lastError_; }
 
@@ -50,25 +54,51 @@ public:
 
     // Builds the message (see buildMessage) with every file of the list and
     // hands it to the server connected to, each recipient of the three
-    // address boxes in the envelope. Empty when the server took it,
-    // otherwise the reason, with the server's own answer where it gave one.
+    // address boxes in the envelope, then ends the connection with QUIT.
+    // Empty when the server took it, otherwise the reason, with the
+    // server's own answer where it gave one. When the server refuses any
+    // recipient nothing is sent, to nobody: the reason names each refused
+    // address with the server's answer, and those it would have taken.
     // `date` is the date the message carries, now when invalid.
     QString send(const QString &subject, const QString &body, const QString &to, const QString &cc,
                  const QString &bcc, const QString &from, const QDateTime &date = QDateTime());
 
-    // Forgets the connection; a cancel still pending is dropped.
+    // Called on the sending thread while the message goes out, with the
+    // bytes sent so far and the total.
+    using Progress = std::function<void(qint64 sent, qint64 total)>;
+    void setProgressCallback(Progress progress) { progress_ = std::move(progress); }
+
+    // Ends the connection (with QUIT when it is still in step); a cancel
+    // still pending is dropped.
     void disconnect();
-    // Makes a running or the next connect or send stop at once with a
-    // reason (from any thread); disconnect clears it.
+    // Makes a running or the next connect or send stop soon with a reason
+    // (from any thread); disconnect clears it.
     void cancel() { cancelled_ = true; }
 
 private:
+    // One reply: its code and its lines as the server sent them.
+    struct Reply {
+        int code = 0;
+        QString text;
+    };
+    bool command(const QByteArray &line, Reply *reply);
+    bool readReply(Reply *reply);
+    // Closes the connection, after QUIT when withQuit.
+    void close(bool withQuit);
+    // The reason of a failed exchange, for the user.
+    QString lostReason(MailConnection::Outcome outcome) const;
+    QString deliver(const QByteArray &sender, const QStringList &recipients, const QByteArray &bytes);
+
     mutable QMutex attachmentsLock_;
     QStringList attachments_;
     int implicitTlsPort_ = 465;
     SmtpServer server_;
-    bool connected_ = false;
+    CURL *handle_ = nullptr;  // while connected
+    MailConnection connection_;
+    MailConnection::Outcome lastOutcome_ = MailConnection::Outcome::Done;
+    QByteArray input_;
     QString lastError_;
+    Progress progress_;
     std::atomic<bool> cancelled_ = false;
 };
 

@@ -1,9 +1,12 @@
 #include "platform/mail/outgoing_message.h"
+#include "platform/mail/pop3_message.h"
 #include "platform/mail/smtp_client.h"
 #include "support/file_contents.h"
+#include "support/scripted_peer.h"
 #include "support/smtp_sink.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +31,24 @@ QByteArray binaryBytes()
         bytes.append(static_cast<char>(i * 7 % 256));
     bytes.insert(1500, "\r\n.\r\n");
     return bytes;
+}
+
+// A server that needs no login and refuses one command with a 5xx reply.
+ScriptedPeer::Answer plainServer(const QByteArray &refused)
+{
+    return [refused](const QByteArray &line) -> QByteArray {
+        if (!refused.isEmpty() && line == refused)
+            return line.startsWith("MAIL") ? "530 5.7.0 refused here\r\n" : "550 5.1.1 refused here\r\n";
+        if (line.startsWith("EHLO"))
+            return "250-peer\r\n250 8BITMIME\r\n";
+        if (line.startsWith("MAIL") || line.startsWith("RCPT") || line == ".")
+            return "250 ok\r\n";
+        if (line == "DATA")
+            return "354 go on\r\n";
+        if (line == "QUIT")
+            return "221 bye\r\n";
+        return "";
+    };
 }
 
 }  // namespace
@@ -124,6 +145,81 @@ private Q_SLOTS:
         QVERIFY(built.bytes.contains("filename*=UTF-8''"));
     }
 
+    void headersCarryWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("name");  // the display name of the one recipient
+        QTest::newRow("long Chinese subject") << QStringLiteral("关于二〇二六年度第一季度各部门预算执行情况及下一阶段工作安排的通知，请各位同事务必在本周五下班之前认真阅读并回复确认（附件三份）")
+                                              << QStringLiteral("张三");
+        QTest::newRow("typed text that looks encoded") << QStringLiteral("=?utf-8?q?fake?= 文字") << QStringLiteral("=?utf-8?B?5byg?=");
+        QTest::newRow("ASCII that looks encoded") << QStringLiteral("see =?x?q?y?= here") << QStringLiteral("Li, Si");
+        QTest::newRow("long display name") << QStringLiteral("hello") << QStringLiteral("北京市海淀区中关村南大街某某科技股份有限公司研发中心第三事业部项目管理办公室主任助理");
+    }
+
+    void headersCarryWhatWasTyped()
+    {
+        QFETCH(QString, subject);
+        QFETCH(QString, name);
+        OutgoingMessage message;
+        message.subject = subject;
+        message.to = QStringLiteral("\"%1\" <to@example.cn>").arg(name);
+        message.from = QStringLiteral("me@example.cn");
+        const BuiltMessage built = buildMessage(message);
+        QVERIFY2(built.error.isEmpty(), qPrintable(built.error));
+        const ParsedMessage parsed = parseMessage(built.bytes);
+        QVERIFY2(parsed.subject == subject, parsed.headers.constData());
+        QCOMPARE(QString(parsed.to).remove(u'"'), QStringLiteral("%1 <to@example.cn>").arg(name));
+        static const QRegularExpression word(QStringLiteral("=\\?[^?]+\\?[BbQq]\\?[^?]*\\?="));
+        for (const QByteArray &line : parsed.headers.split('\n')) {
+            QVERIFY2(line.size() <= 79, line.constData());  // 78 and the CR
+            for (auto match = word.globalMatch(QString::fromLatin1(line)); match.hasNext();)
+                QVERIFY2(match.next().capturedLength() <= 75, line.constData());
+        }
+    }
+
+    void attachmentNamesInBothForms_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("sections");
+        QTest::newRow("short name, whole") << QStringLiteral("年度报告.txt") << false;
+        QTest::newRow("long name, in sections")
+            << QStringLiteral("版本说明版本说明版本说明版本说明版本说明版本说明版本说明（最终版）.txt") << true;
+        QTest::newRow("ASCII name") << QStringLiteral("report 2026.pdf") << false;
+    }
+
+    void attachmentNamesInBothForms()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(bool, sections);
+        const QString path = files.filePath(fileName);
+        QVERIFY(writeFile(path, "content"));
+        OutgoingMessage message;
+        message.to = QStringLiteral("to@example.cn");
+        message.from = QStringLiteral("me@example.cn");
+        message.attachments = {path};
+        const BuiltMessage built = buildMessage(message);
+        QVERIFY2(built.error.isEmpty(), qPrintable(built.error));
+        // A standard parser, and our own reading of the quoted forms alone.
+        const ParsedMessage parsed = parseMessage(built.bytes);
+        QCOMPARE(parsed.attachments.size(), 1);
+        QCOMPARE(parsed.attachments[0].first, fileName);
+        QCOMPARE(built.bytes.contains("filename*0*=UTF-8''"), sections);
+        QCOMPARE(built.bytes.contains("filename*=UTF-8''"), !sections);
+        static const QRegularExpression section(QStringLiteral("filename\\*\\d+\\*=(?:UTF-8'')?([^;\\r]*)"));
+        for (auto match = section.globalMatch(QString::fromLatin1(built.bytes)); match.hasNext();) {
+            const QByteArray bytes = QByteArray::fromPercentEncoding(match.next().captured(1).toLatin1());
+            QVERIFY2(QString::fromUtf8(bytes).toUtf8() == bytes && !QString::fromUtf8(bytes).contains(QChar::ReplacementCharacter),
+                     bytes.constData());
+        }
+        QByteArray quotedOnly = built.bytes;
+        quotedOnly.replace("filename*", "ignored-filename*");
+        const Pop3Message read = parsePop3Message(RawMessage(quotedOnly));
+        QCOMPARE(read.attachments.size(), 1);
+        QCOMPARE(read.attachments[0].fileName, fileName);
+        if (fileName.front().unicode() >= 128)
+            QVERIFY(built.bytes.contains("\r\n name=\"=?UTF-8?B?") && built.bytes.contains(" filename=\"=?UTF-8?B?"));
+    }
+
     void refusesWhatCannotBeSent_data()
     {
         QTest::addColumn<QString>("to");
@@ -158,7 +254,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("listener");
         QTest::newRow("STARTTLS") << "starttls";
         QTest::newRow("TLS from the start") << "smtps";
-        QTest::newRow("plain text on loopback") << "plain";
+        QTest::newRow("plain text, no login") << "plain";
     }
 
     void sendsOverEachKindOfConnection()
@@ -169,7 +265,8 @@ private Q_SLOTS:
         if (listener == QStringLiteral("smtps"))
             client.setImplicitTlsPort(port);
         const QString sender = QStringLiteral("kind-%1@example.cn").arg(listener);
-        QVERIFY2(client.connect(QStringLiteral("127.0.0.1"), port, QStringLiteral("user"), sink.password(), 20000),
+        const QString user = listener == QStringLiteral("plain") ? QString() : QStringLiteral("user");
+        QVERIFY2(client.connect(QStringLiteral("127.0.0.1"), port, user, sink.password(), 20000),
                  qPrintable(client.lastError()));
         const QString body = QStringLiteral(".\n..two dots\n.one dot\nend\n");
         QCOMPARE(client.send(QStringLiteral("dots"), body, QStringLiteral("to@example.cn"), QString(), QString(), sender),
@@ -192,6 +289,7 @@ private Q_SLOTS:
         QTest::newRow("certificate of a stranger") << "127.0.0.1" << "stranger" << "" << "证书";
         // No going on in plain text (where the login would be offered).
         QTest::newRow("STARTTLS refused") << "127.0.0.1" << "denied" << "" << "454";
+        QTest::newRow("a login over plain text") << "127.0.0.1" << "plain" << "" << "为保护密码未登录";
         QTest::newRow("not a host name") << "smtp.qq.com/x" << "starttls" << "" << "服务器地址";
     }
 
@@ -208,6 +306,75 @@ private Q_SLOTS:
         QVERIFY(!client.send(QString(), QString(), QStringLiteral("to@example.cn"), QString(), QString(),
                              QStringLiteral("me@example.cn"))
                      .isEmpty());
+    }
+
+    void neverSendsAPasswordUnencrypted()
+    {
+        // A server that offers a login but no STARTTLS.
+        ScriptedPeer peer("220 peer\r\n", [](const QByteArray &line) -> QByteArray {
+            if (line.startsWith("EHLO"))
+                return "250-peer\r\n250 AUTH PLAIN LOGIN\r\n";
+            return line.startsWith("QUIT") ? QByteArray("221 bye\r\n") : QByteArray("250 ok\r\n");
+        });
+        SmtpClient client;
+        QVERIFY(!client.connect(QStringLiteral("127.0.0.1"), peer.port(), QStringLiteral("user"), QStringLiteral("secret"), 5000));
+        QVERIFY2(client.lastError().contains(QStringLiteral("服务器不支持加密连接，为保护密码未登录")), qPrintable(client.lastError()));
+        QVERIFY2(client.lastError().contains(QStringLiteral("STARTTLS")), qPrintable(client.lastError()));
+        for (const QByteArray &line : peer.received())
+            QVERIFY2(!line.startsWith("AUTH") && !line.contains("secret"), line.constData());
+    }
+
+    void sendsOnOneConnectionEndedWithQuit()
+    {
+        ScriptedPeer peer("220 peer\r\n", plainServer(QByteArray()));
+        SmtpClient client;
+        QList<qint64> progress;
+        qint64 total = 0;
+        client.setProgressCallback([&](qint64 sent, qint64 of) {
+            progress.append(sent);
+            total = of;
+        });
+        QVERIFY2(client.connect(QStringLiteral("127.0.0.1"), peer.port(), QString(), QString(), 5000), qPrintable(client.lastError()));
+        QCOMPARE(client.send(QStringLiteral("s"), QStringLiteral("body"), QStringLiteral("a@example.cn"), QString(),
+                             QString(), QStringLiteral("me@example.cn")),
+                 QString());
+        client.disconnect();
+        QVERIFY(QTest::qWaitFor([&] { return peer.received().contains("QUIT"); }, 5000));
+        const QList<QByteArray> lines = peer.received();
+        QCOMPARE(peer.connections(), 1);
+        QCOMPARE(lines.count("QUIT"), 1);
+        QCOMPARE(lines.last(), QByteArray("QUIT"));
+        QCOMPARE(lines[lines.size() - 2], QByteArray("."));
+        QVERIFY(!progress.isEmpty() && total > 0);
+        QCOMPARE(progress.last(), total);
+    }
+
+    void namesWhatTheServerRefused_data()
+    {
+        QTest::addColumn<QByteArray>("refusal");  // the command the server refuses
+        QTest::addColumn<QStringList>("reasons");
+        QTest::newRow("one recipient of two")
+            << QByteArray("RCPT TO:<bad@example.cn>")
+            << QStringList{"收件人 bad@example.cn 被服务器拒绝：550 5.1.1 refused here",
+                           "邮件没有发送给任何人，服务器本来接受的 ok@example.cn 也没有收到"};
+        QTest::newRow("no login") << QByteArray("MAIL FROM:<me@example.cn>")
+                                  << QStringList{"服务器要求登录，请填写用户名和密码", "530 5.7.0 refused here"};
+    }
+
+    void namesWhatTheServerRefused()
+    {
+        QFETCH(QByteArray, refusal);
+        QFETCH(QStringList, reasons);
+        ScriptedPeer peer("220 peer\r\n", plainServer(refusal));
+        SmtpClient client;
+        QVERIFY2(client.connect(QStringLiteral("127.0.0.1"), peer.port(), QString(), QString(), 5000), qPrintable(client.lastError()));
+        const QString reason = client.send(QStringLiteral("s"), QStringLiteral("body"), QStringLiteral("ok@example.cn"),
+                                           QStringLiteral("bad@example.cn"), QString(), QStringLiteral("me@example.cn"));
+        for (const QString &part : reasons)
+            QVERIFY2(reason.contains(part), qPrintable(reason));
+        QVERIFY(!reason.contains(QStringLiteral("failed")));
+        QVERIFY(QTest::qWaitFor([&] { return peer.received().contains("QUIT"); }, 5000));
+        QVERIFY(!peer.received().contains("DATA"));
     }
 
     void keepsReadableAttachmentsOnly()
