@@ -109,13 +109,13 @@ private Q_SLOTS:
     void sideMenuTexts()
     {
         const QList<QPair<QString, QStringList>> expected = {
-            {"查找好友", {"上一位", "下一位", "删\u3000除", "修\u3000改"}},
+            {"查找好友", {"上一位", "下一位", "删\u3000除", "修\u3000改", "导入联系人", "导出联系人", "导出此人"}},
             {"加入好友", {"增加像片"}},
             {"全部打印", {"读入数据", "预览打印"}},
             {"电了邮件", {"接收邮件", "写发邮件"}},
             {"电子日记本", {"写日记(修改\uFF09", "全部日记", "打印", "删除", "字体选择"}},
             {"收支流水帐", {"记帐", "打印"}},
-            {"启动界面", {"备份\\恢复", "日历", "时钟", "播放MP3", "修改密码", "姓名分析"}},
+            {"启动界面", {"备份\\恢复", "日历", "时钟", "播放MP3", "修改密码", "姓名分析", "生日提醒"}},
         };
         SelectMenu *menu = child<SelectMenu>("选择菜单");
         QCOMPARE(menu->groupCount(), 7);
@@ -128,7 +128,7 @@ private Q_SLOTS:
             QCOMPARE(texts, expected[group].second);
             items += texts.size();
         }
-        QCOMPARE(items, 22);
+        QCOMPARE(items, 26);
     }
 
     void groupClickSelectsTab_data()
