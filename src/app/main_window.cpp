@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
 #include "contacts/add_page.h"
+#include "contacts/birthday_reminder.h"
+#include "contacts/birthday_reminder_window.h"
 #include "contacts/contact_display.h"
 #include "contacts/find_page.h"
 #include "contacts/print_page.h"
@@ -45,13 +47,13 @@ struct MenuGroup {
 const QList<MenuGroup> &menuGroups()
 {
     static const QList<MenuGroup> groups = {
-        {"查找好友", {"上一位", "下一位", "删\u3000除", "修\u3000改"}},
+        {"查找好友", {"上一位", "下一位", "删\u3000除", "修\u3000改", "导入联系人", "导出联系人", "导出此人"}},
         {"加入好友", {"增加像片"}},
         {"全部打印", {"读入数据", "预览打印"}},
         {"电了邮件", {"接收邮件", "写发邮件"}},
         {"电子日记本", {"写日记(修改\uFF09", "全部日记", "打印", "删除", "字体选择"}},
         {"收支流水帐", {"记帐", "打印", "改帐", "图表", "导出本月", "导出全年"}},
-        {"启动界面", {"备份\\恢复", "日历", "时钟", "播放MP3", "修改密码", "姓名分析"}},
+        {"启动界面", {"备份\\恢复", "日历", "时钟", "播放MP3", "修改密码", "姓名分析", "生日提醒"}},
     };
     return groups;
 }
@@ -83,6 +85,7 @@ MainWindow *MainWindow::open(AppContext &context)
     window->refreshTitle();
     window->clockTimer_->start(1000);
     window->show();
+    remindBirthdaysAtLogin(context, window);
     return window;
 }
 
@@ -194,12 +197,17 @@ void MainWindow::buildTabs()
 
 void MainWindow::bindShellCommands()
 {
-    menuCommands_.bind(6, 1, [this] { (new CalendarWindow(context_, this))->show(); });
+    menuCommands_.bind(6, 1, [this] {
+        auto *calendar = new CalendarWindow(context_, this);
+        calendar->markDays(birthdayDayNotes(context_));
+        calendar->show();
+    });
     menuCommands_.bind(6, 2, [this] { openClockWindow(); });
     menuCommands_.bind(6, 3, [this] { playMusic(); });
     menuCommands_.bind(6, 0, [this] { (new BackupWindow(context_, this))->show(); });
     menuCommands_.bind(6, 4, [this] { (new PasswordChangeWindow(context_, this))->show(); });
     menuCommands_.bind(6, 5, [this] { (new NameWindow(context_, this))->show(); });
+    menuCommands_.bind(6, 6, [this] { openBirthdayReminder(context_, this); });
     // The find tab's "发信" writes to the contact it shows.
     connect(findPage_->sendMailButton(), &QPushButton::clicked, this, [this] { openSendWindow(context_, *this); });
 }

@@ -119,14 +119,6 @@ QString csvField(const QString &text)
     return u'"' + quoted + u'"';
 }
 
-bool hasChinese(const QString &text)
-{
-    for (QChar c : text)
-        if (c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF)
-            return true;
-    return false;
-}
-
 Contact contactOfRow(const QStringList &headings, const QList<Column> &columns, const Row &row, ReadContacts &result)
 {
     Contact contact;

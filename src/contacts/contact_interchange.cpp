@@ -49,6 +49,14 @@ void takeQq(Contact &contact, const QString &text, const QString &where, QString
     takeNumber(contact, contact.qq, QStringLiteral("QQ号码"), text, where, changed);
 }
 
+bool hasChinese(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF)
+            return true;
+    return false;
+}
+
 QString itemLabel(int number, const QString &kind, const QString &name)
 {
     const QString label = QStringLiteral("第 %1 %2").arg(number).arg(kind);

@@ -32,6 +32,9 @@ void takeQq(Contact &contact, const QString &text, const QString &where, QString
 // Appends a line "caption：value" to the contact's 备注.
 void appendToNotes(Contact &contact, const QString &caption, const QString &value);
 
+// True when the text holds a Chinese character (CJK unified ideographs).
+bool hasChinese(const QString &text);
+
 // "第 3 张名片（张三）" style labels of problems: kind "张名片" or "行".
 QString itemLabel(int number, const QString &kind, const QString &name);
 

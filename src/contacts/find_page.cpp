@@ -6,6 +6,7 @@
 #include "contacts/contact_printing.h"
 #include "contacts/contact_record.h"
 #include "contacts/contact_search.h"
+#include "contacts/contact_transfer_commands.h"
 #include "contacts/note_viewer.h"
 #include "contacts/photo_viewer.h"
 #include "platform/text/number_text.h"
@@ -169,6 +170,9 @@ void FindPage::bindMenuCommands(MenuDispatch &commands)
     commands.bind(0, 1, [this] { showNextContact(context_, frame_); });
     commands.bind(0, 2, [this] { deleteCurrentContact(context_, frame_); });
     commands.bind(0, 3, [this] { modifyContacts(context_, frame_); });
+    commands.bind(0, 4, [this] { importContactsFromFile(context_, frame_); });
+    commands.bind(0, 5, [this] { exportContactsToFile(context_, frame_, ExportScope::Shown); });
+    commands.bind(0, 6, [this] { exportContactsToFile(context_, frame_, ExportScope::Current); });
 }
 
 void FindPage::showContact(const Contact &contact)

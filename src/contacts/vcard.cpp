@@ -52,13 +52,13 @@ struct PhysicalLine {
     QByteArray text;
 };
 
-bool headerSays(const QByteArray &line, const char *word)
+bool headerSays(QByteArrayView line, const char *word)
 {
     const qsizetype colon = line.indexOf(':');
-    return line.left(colon < 0 ? line.size() : colon).toUpper().contains(word);
+    return line.first(colon < 0 ? line.size() : colon).toByteArray().toUpper().contains(word);
 }
 
-bool isBase64Text(const QByteArray &line)
+bool isBase64Text(QByteArrayView line)
 {
     for (char c : line) {
         const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
@@ -83,7 +83,7 @@ QList<PhysicalLine> logicalLines(const QByteArray &bytes)
         qsizetype end = bytes.indexOf('\n', start);
         if (end < 0)
             end = bytes.size();
-        QByteArray line = bytes.mid(start, end - start);
+        QByteArrayView line(bytes.constData() + start, end - start);
         start = end + 1;
         ++number;
         if (line.endsWith('\r'))
@@ -96,7 +96,7 @@ QList<PhysicalLine> logicalLines(const QByteArray &bytes)
                 continue;
             }
             if (!line.isEmpty() && (line[0] == ' ' || line[0] == '\t')) {
-                last += line.mid(1);
+                last += line.sliced(1);
                 continue;
             }
             if (base64 && !line.isEmpty() && !line.contains(':') && isBase64Text(line)) {
@@ -106,7 +106,7 @@ QList<PhysicalLine> logicalLines(const QByteArray &bytes)
         }
         quotedPrintable = headerSays(line, "QUOTED-PRINTABLE");
         base64 = headerSays(line, "BASE64");
-        result.append({number, line});
+        result.append({number, line.toByteArray()});
     }
     return result;
 }
@@ -252,14 +252,6 @@ QStringList components(const QString &text)
     return parts;
 }
 
-bool hasChinese(const QString &text)
-{
-    for (QChar c : text)
-        if (c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF)
-            return true;
-    return false;
-}
-
 bool isPicture(const QByteArray &bytes)
 {
     return bytes.startsWith("\xFF\xD8\xFF") || bytes.startsWith("\x89PNG\r\n\x1A\n") || bytes.startsWith("GIF8") ||
@@ -349,20 +341,24 @@ void takeAddress(CardReading &card, const ContentLine &line, const QStringList &
 
 void takePhoto(CardReading &card, const ContentLine &line)
 {
-    QByteArray data = line.value.trimmed();
+    QByteArrayView data = QByteArrayView(line.value).trimmed();
     if (data.startsWith("data:") || data.startsWith("DATA:")) {
         const qsizetype comma = data.indexOf(',');
-        if (comma < 0 || !data.left(comma).toLower().contains(";base64")) {
+        if (comma < 0 || !data.first(comma).toByteArray().toLower().contains(";base64")) {
             card.problems.append(QStringLiteral("第 %1 行：像片不是 base64 数据，未导入").arg(line.lineNumber));
             return;
         }
-        data = data.mid(comma + 1);
+        data = data.sliced(comma + 1);
     } else if (!line.base64()) {
         card.problems.append(QStringLiteral("第 %1 行：像片是链接，未导入").arg(line.lineNumber));
         return;
     }
-    data.replace(' ', QByteArray()).replace('\t', QByteArray());
-    const auto decoded = QByteArray::fromBase64Encoding(data, QByteArray::AbortOnBase64DecodingErrors);
+    QByteArray base64 = QByteArray::fromRawData(data.data(), data.size());
+    if (data.contains(' ') || data.contains('\t')) {  // 2.1 files may keep the folding blanks
+        base64 = data.toByteArray();
+        base64.removeIf([](char c) { return c == ' ' || c == '\t'; });
+    }
+    const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || !isPicture(*decoded)) {
         card.problems.append(QStringLiteral("第 %1 行：像片无法读出，未导入").arg(line.lineNumber));
         return;
@@ -605,7 +601,7 @@ ReadContacts readVCards(const QByteArray &bytes)
         card.reset();
     };
     for (const PhysicalLine &line : logicalLines(text)) {
-        if (line.text.trimmed().isEmpty())
+        if (QByteArrayView(line.text).trimmed().isEmpty())
             continue;
         const std::optional<ContentLine> content = parseContentLine(line);
         const bool begins = content && content->name == "BEGIN" && content->value.trimmed().toUpper() == "VCARD";

@@ -35,4 +35,9 @@ CalendarWindow::CalendarWindow(AppContext &context, QWidget *parent)
     calendar_->setDate(today);
 }
 
+void CalendarWindow::markDays(LunarMonthCalendar::DayNotes notes)
+{
+    calendar_->setDayNotes(std::move(notes));
+}
+
 }  // namespace qm

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/lunar_month_calendar.h"
+
 #include <QWidget>
 
 class QTabWidget;
@@ -7,7 +9,6 @@ class QTabWidget;
 namespace qm {
 
 struct AppContext;
-class LunarMonthCalendar;
 
 // "日历": the solar and lunar calendar of a month, opening on today's month.
 // Modal; destroys itself when closed.
@@ -15,6 +16,9 @@ class CalendarWindow : public QWidget {
     Q_OBJECT
 public:
     CalendarWindow(AppContext &context, QWidget *parent);
+
+    // Marks days of the month with notes (their tool tips), such as birthdays.
+    void markDays(LunarMonthCalendar::DayNotes notes);
 
 private:
     QTabWidget *tabs_;

@@ -4,11 +4,13 @@
 #include "platform/widgets/theme.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -114,6 +116,33 @@ void LunarMonthCalendar::fillCells()
         cells_[i].date = start.addDays(i);
         cells_[i].caption = lunar::dayCaption(cells_[i].date);
     }
+    const QHash<QDate, QString> notes = dayNotes_ ? dayNotes_(cells_.front().date, cells_.back().date)
+                                                  : QHash<QDate, QString>();
+    for (Cell &cell : cells_)
+        cell.note = notes.value(cell.date);
+}
+
+void LunarMonthCalendar::setDayNotes(DayNotes notes)
+{
+    dayNotes_ = std::move(notes);
+    fillCells();
+    update();
+}
+
+bool LunarMonthCalendar::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const QPoint at = static_cast<QHelpEvent *>(event)->pos();
+    for (int i = 0; i < 42; ++i) {
+        if (cellRect(i).contains(at) && !cells_[i].note.isEmpty()) {
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), cells_[i].note, this, cellRect(i));
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 QString LunarMonthCalendar::title() const
@@ -212,6 +241,11 @@ void LunarMonthCalendar::paintEvent(QPaintEvent *)
         painter.setPen(!inMonth ? dim : weekend ? theme::seal() : theme::ink());
         painter.drawText(box.adjusted(0, 1, 0, -box.height() / 2), Qt::AlignHCenter | Qt::AlignBottom,
                          QString::number(cell.date.day()));
+        if (!cell.note.isEmpty()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(theme::seal());
+            painter.drawEllipse(QRectF(box.right() - 7, box.top() + 3, 5, 5));
+        }
         painter.setFont(fontFitting(lunarFont, cell.caption.text, box.width()));
         const bool marked = cell.caption.isTerm || cell.caption.isMonthStart;
         painter.setPen(!inMonth ? dim : marked ? theme::accent() : theme::inkSoft());

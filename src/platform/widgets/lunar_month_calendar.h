@@ -3,9 +3,11 @@
 #include "platform/calendar/lunar_calendar.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QLabel;
 class QToolButton;
@@ -30,10 +32,16 @@ public:
     // Today, which is marked; it does not change the chosen day.
     void setToday(const QDate &today);
 
+    // Notes on the days from first to last (the shown grid), by day; a day
+    // with a note is marked and shows the note as its tool tip.
+    using DayNotes = std::function<QHash<QDate, QString>(const QDate &first, const QDate &last)>;
+    void setDayNotes(DayNotes notes);
+
     // What one cell of the grid shows.
     struct Cell {
         QDate date;
         lunar::DayCaption caption;
+        QString note;
     };
     // The 6 × 7 cells of the shown month, Sunday first.
     const std::array<Cell, 42> &cells() const { return cells_; }
@@ -48,6 +56,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void showMonth(int year, int month);
@@ -59,6 +68,7 @@ private:
     int year_ = 0;
     int month_ = 0;
     std::array<Cell, 42> cells_;
+    DayNotes dayNotes_;
     QToolButton *previousYear_;
     QToolButton *previousMonth_;
     QToolButton *nextMonth_;

@@ -1,0 +1,122 @@
+// quillmere-contacts export DATA-FOLDER FILE.vcf|FILE.csv
+// quillmere-contacts import DATA-FOLDER FILE.vcf|FILE.csv
+//
+// Moves the contacts of the contact file "friend" in DATA-FOLDER out to a
+// vCard or CSV file, or in from one. The login password is read as the
+// first line of standard input, never from the command line. Prints the
+// summary. Exit status: 0 done; 1 failed, nothing changed (wrong password,
+// unreadable file, bad arguments); 2 imported, but parts of the file could
+// not be read (listed).
+#include "contacts/contact_transfer.h"
+#include "platform/files/durable_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <iostream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace qm;
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &errors()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int usage()
+{
+    errors() << "用法：quillmere-contacts export|import 数据文件夹 文件.vcf|文件.csv\n"
+                "登录密码从标准输入的第一行读入。\n";
+    errors().flush();
+    return 1;
+}
+
+// The first line of standard input; not echoed when it is a terminal.
+QString readPassword()
+{
+    termios saved{};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        std::cerr << "密码：" << std::flush;
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::cerr << '\n';
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return QString::fromStdString(line);
+}
+
+int exportContacts(RecordDatabase &database, const QString &contactFile, ContactFileFormat format, const QString &target)
+{
+    database.makeCurrent(contactFile);
+    const QList<Contact> contacts = contactsOfCurrentFile(database);
+    if (!writeWholeFile(target, writeContactBytes(format, contacts))) {
+        errors() << "无法写入文件 " << target << "\n";
+        return 1;
+    }
+    out() << "导出完成：" << contacts.size() << " 位联系人写入 " << target << "\n";
+    return 0;
+}
+
+int importContacts(RecordDatabase &database, const QString &contactFile, const QString &password,
+                   ContactFileFormat format, const QString &source)
+{
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly)) {
+        errors() << "无法读取文件 " << source << "\n";
+        return 1;
+    }
+    const ReadContacts read = readContactBytes(format, file.readAll());
+    const ImportSummary summary = qm::importContacts(database, contactFile, password, read);
+    (summary.failed ? errors() : out()) << summary.text() << "\n";
+    if (summary.failed)
+        return 1;
+    return summary.problems.isEmpty() ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() != 4 || (arguments[1] != QStringLiteral("export") && arguments[1] != QStringLiteral("import")))
+        return usage();
+    const std::optional<ContactFileFormat> format = contactFileFormat(arguments[3]);
+    if (!format) {
+        errors() << "文件名须以 .vcf 或 .csv 结尾：" << arguments[3] << "\n";
+        return 1;
+    }
+    const QString contactFile = QDir(arguments[2]).filePath(QStringLiteral("friend"));
+    const QString password = readPassword();
+    RecordDatabase database;
+    if (!database.open(contactFile, password)) {
+        errors() << "登录失败：密码不对，或 " << arguments[2] << " 里没有联系人文件\n";
+        return 1;
+    }
+    const int status = arguments[1] == QStringLiteral("export")
+                           ? exportContacts(database, contactFile, *format, arguments[3])
+                           : importContacts(database, contactFile, password, *format, arguments[3]);
+    out().flush();
+    errors().flush();
+    return status;
+}
