@@ -309,7 +309,7 @@ void RecordFile::park()
     if (auto it = lot.files.find(canonicalName_); it != lot.files.end())
         lot.remove(it);
     lot.evictOldestBeyond(kParkedBytes - bytes);
-    lot.files.insert(canonicalName_, ParkedRows{stamp, std::move(rows_), bytes, ++lot.parked});
+    lot.files[canonicalName_] = ParkedRows{stamp, std::move(rows_), bytes, ++lot.parked};
     lot.bytes += bytes;
     rows_.clear();
 }
