@@ -259,15 +259,12 @@ struct Parking {
 
 constexpr qint64 kParkedBytes = qint64(32) << 20;
 
-// The memory a cache takes, near enough to bound the parked ones.
+// The memory a cache takes, near enough to bound the parked ones: its
+// cells, with room for a string in each, and the texts read when loading.
 qint64 heldBytes(const RecordRows &rows)
 {
-    qint64 bytes = qint64(rows.ids.size() * (2 * sizeof(qint64) + 1) + rows.cells.size() * sizeof(QVariant));
-    for (const QVariant &cell : rows.cells) {
-        if (cell.typeId() == QMetaType::QString)
-            bytes += 32 + 2 * qint64(cell.toString().size());
-    }
-    return bytes;
+    return qint64(rows.ids.size() * (2 * sizeof(qint64) + 1) + rows.cells.size() * (sizeof(QVariant) + 32))
+        + 2 * rows.loadedTextBytes;
 }
 
 Parking &parking()
@@ -284,6 +281,7 @@ void RecordRows::clear()
     origins.clear();
     deleted.clear();
     cells.clear();
+    loadedTextBytes = 0;
 }
 
 RecordFile::RecordFile(const QString &diskName, const QString &password)
@@ -311,7 +309,7 @@ void RecordFile::park()
     if (auto it = lot.files.find(canonicalName_); it != lot.files.end())
         lot.remove(it);
     lot.evictOldestBeyond(kParkedBytes - bytes);
-    lot.files.insert(canonicalName_, ParkedRows{stamp, std::move(rows_), bytes, ++lot.parked});
+    lot.files[canonicalName_] = ParkedRows{stamp, std::move(rows_), bytes, ++lot.parked};
     lot.bytes += bytes;
     rows_.clear();
 }
@@ -581,6 +579,8 @@ bool RecordFile::readRows()
                 && (sqlite3_column_type(row, column + 3) == SQLITE_NULL
                     || isLarge(sqlite3_column_bytes(row, column + 3)));
             rows_.cells.push_back(large ? QVariant() : columnValue(row, column + 3, type));
+            if (!large && type == FieldType::Text)
+                rows_.loadedTextBytes += sqlite3_column_bytes(row, column + 3);
         }
     }
     return rc == SQLITE_DONE;

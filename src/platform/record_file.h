@@ -19,6 +19,7 @@ struct RecordRows {
     std::vector<qint64> origins;
     std::vector<char> deleted;
     std::vector<QVariant> cells;
+    qint64 loadedTextBytes = 0;  // UTF-8 bytes of the texts read when loading
     void clear();
 };
 
@@ -41,8 +42,8 @@ struct RecordRows {
 // 0 before the first and count + 1 after the last.
 class RecordFile {
 public:
-    // Texts (in UTF-8) and byte arrays larger than this stay in the file
-    // until read.
+    // A text larger than this (in UTF-8) stays in the file until read, as
+    // every byte array does.
     static constexpr qint64 kLargeValueBytes = 1024;
 
     // Fails (nullptr) on a wrong password, a missing, foreign or corrupt file.
