@@ -2,6 +2,7 @@
 
 #include "shell/app_context.h"
 #include "shell/backup.h"
+#include "platform/widgets/keyboard_access.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -43,6 +44,7 @@ BackupWindow::BackupWindow(AppContext &context, QWidget *parent)
     progress_->setTextVisible(false);
     progress_->hide();
     context_.database.closeAll();
+    makeKeyboardAccessible(this);
 }
 
 void BackupWindow::closeEvent(QCloseEvent *event)
