@@ -14,6 +14,7 @@
 #include "mail/send_window.h"
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/graphic_button.h"
+#include "platform/widgets/keyboard_access.h"
 #include "platform/widgets/select_menu.h"
 #include "platform/widgets/theme.h"
 #include "platform/widgets/transparent_label.h"
@@ -111,6 +112,7 @@ MainWindow::MainWindow(AppContext &context)
     buildMenu();
     buildTabs();
     bindShellCommands();
+    makeKeyboardAccessible(this);
 }
 
 MainWindow::~MainWindow() = default;

@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "platform/widgets/graphic_button.h"
+#include "platform/widgets/keyboard_access.h"
 #include "platform/widgets/theme.h"
 #include "platform/widgets/transparent_label.h"
 #include "platform/widgets/window_placement.h"
@@ -49,6 +50,7 @@ PasswordWindow::PasswordWindow(AppContext &context)
     closeButton_->setObjectName(QStringLiteral("图形按钮1"));
     closeButton_->setGeometry(184, 5, 16, 16);
     connect(closeButton_, &GraphicButton::clicked, this, [this] { context_.services.exit->quit(); });
+    makeKeyboardAccessible(this);
 }
 
 void PasswordWindow::confirm()

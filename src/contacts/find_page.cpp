@@ -61,6 +61,7 @@ FindPage::FindPage(AppContext &context, ShellFrame &frame, QWidget *parent)
 
     searchResults_->setObjectName(QStringLiteral("查寻超级列表框"));
     searchResults_->setGeometry(4, 262, 570, 140);
+    searchResults_->setAccessibleName(QStringLiteral("查找结果"));
 
     cardSource_->setObjectName(QStringLiteral("数据源2"));
     cardSource_->useGenericProvider(QStringLiteral("通用提供者2"));
@@ -107,6 +108,7 @@ void FindPage::buildSearchRow()
     exitButton_->setObjectName(QStringLiteral("图形按钮"));
     exitButton_->setText(QStringLiteral("退  出"));
     exitButton_->setGeometry(410, 4, 161, 50);
+    exitButton_->setAccessibleName(QStringLiteral("退出程序"));
     connect(exitButton_, &GraphicButton::clicked, this, [this] { frame_.endEmptyingCategoryView(); });
 }
 

@@ -1,6 +1,7 @@
 #include "contacts/note_viewer.h"
 
 #include "shell/app_context.h"
+#include "platform/widgets/keyboard_access.h"
 
 #include <QPlainTextEdit>
 
@@ -14,6 +15,8 @@ NoteViewer::NoteViewer(AppContext &context, const QString &shownNotes, QWidget *
     notes_->setObjectName(QStringLiteral("备注编辑框"));
     notes_->setGeometry(rect());  // the box fills the window
     notes_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    notes_->setAccessibleName(QStringLiteral("备注"));
+    makeKeyboardAccessible(this);
 
     context.database.goTo(context.currentContactNumber);
     notes_->setPlainText(shownNotes);

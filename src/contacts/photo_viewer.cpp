@@ -1,6 +1,7 @@
 #include "contacts/photo_viewer.h"
 
 #include "contacts/contact_record.h"
+#include "platform/widgets/keyboard_access.h"
 #include "platform/widgets/picture_box.h"
 #include "shell/app_context.h"
 #include "shell/shell_frame.h"
@@ -66,6 +67,7 @@ PhotoViewer::PhotoViewer(AppContext &context, QWidget *parent)
     connect(previousButton_, &QPushButton::clicked, this, &PhotoViewer::showPreviousPhoto);
     connect(nextButton_, &QPushButton::clicked, this, &PhotoViewer::showNextPhoto);
     resize(designSize);
+    makeKeyboardAccessible(this);
 
     context_.contactCount = context_.database.recordCount();
     showCurrentPhoto();

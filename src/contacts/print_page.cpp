@@ -15,6 +15,7 @@ PrintPage::PrintPage(AppContext &context, ShellFrame &frame, QWidget *parent)
     grid_->setDataSource(source_);
     // 576 wide as designed; as high as the tab's page leaves room for.
     grid_->setGeometry(2, 2, 576, 404);
+    grid_->setAccessibleName(QStringLiteral("联系人表格"));
 }
 
 void PrintPage::bindMenuCommands(MenuDispatch &commands)

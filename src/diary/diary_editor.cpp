@@ -3,6 +3,7 @@
 #include "diary/diary_store.h"
 #include "platform/text/date_format.h"
 #include "platform/widgets/graphic_button.h"
+#include "platform/widgets/keyboard_access.h"
 #include "platform/widgets/label_button.h"
 #include "platform/widgets/rich_edit_box.h"
 #include "platform/widgets/theme.h"
@@ -64,6 +65,9 @@ DiaryEditor::DiaryEditor(AppContext &context, ShellFrame &frame)
     applySkin(context.programDir, QStringLiteral("diary_editor"), true);
     buildControls();
     buildLabelButtons();
+    textEdit_->setAccessibleName(QStringLiteral("日记正文"));
+    makeKeyboardAccessible(this);
+    keepTabAsText(textEdit_);
 }
 
 void DiaryEditor::buildControls()

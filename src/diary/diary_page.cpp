@@ -59,6 +59,7 @@ void DiaryPage::buildControls()
 {
     searchDate_->setObjectName(QStringLiteral("日期框1"));
     searchDate_->setGeometry(2, 6, 130, 22);
+    searchDate_->setAccessibleName(QStringLiteral("查询日期"));
     searchDate_->setCalendarPopup(true);
     searchDate_->setDisplayFormat(chineseDateFormat());
     searchDate_->setDate(context_.services.clock->now().date());
@@ -81,10 +82,12 @@ void DiaryPage::buildControls()
     diaryList_->setObjectName(QStringLiteral("日记超级列表框"));
     diaryList_->setColumns({{QStringLiteral("标题"), 420}, {QStringLiteral("时间"), 250}, {QStringLiteral("序号"), 50}});
     diaryList_->setGeometry(2, 34, 576, 140);
+    diaryList_->setAccessibleName(QStringLiteral("日记列表"));
 
     diaryText_->setObjectName(QStringLiteral("日记显示编辑框"));
     diaryText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     diaryText_->setGeometry(2, 178, 573, 228);
+    diaryText_->setAccessibleName(QStringLiteral("日记正文"));
 }
 
 void DiaryPage::bindMenuCommands(MenuDispatch &commands)

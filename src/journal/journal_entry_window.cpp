@@ -5,6 +5,7 @@
 #include "journal/ledger_files.h"
 #include "platform/text/date_format.h"
 #include "platform/widgets/graphic_button.h"
+#include "platform/widgets/keyboard_access.h"
 #include "platform/widgets/transparent_label.h"
 #include "platform/widgets/window_placement.h"
 #include "shell/app_context.h"
@@ -53,6 +54,7 @@ JournalEntryWindow::JournalEntryWindow(AppContext &context, QWidget *parent)
     centreOver(this, parent);
     applySkin(context.programDir, QStringLiteral("journal_entry"), true);
     buildControls();
+    makeKeyboardAccessible(this);
 }
 
 void JournalEntryWindow::buildControls()

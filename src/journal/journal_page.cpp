@@ -71,11 +71,13 @@ void JournalPage::buildControls()
     monthBox_->setObjectName(QStringLiteral("组合框3"));
     monthBox_->setGeometry(2, 2, 64, 23);
     monthBox_->setEditable(true);
+    monthBox_->setAccessibleName(QStringLiteral("月份"));
     monthBox_->addItems(monthNames());
     monthBox_->setCurrentIndex(-1);
 
     scaleBox_->setObjectName(QStringLiteral("收支组合框"));
     scaleBox_->setGeometry(514, 2, 62, 23);
+    scaleBox_->setAccessibleName(QStringLiteral("显示比例"));
     scaleBox_->addItems({QStringLiteral("150"), QStringLiteral("145"), QStringLiteral("140"), QStringLiteral("130"),
                          QStringLiteral("120"), QStringLiteral("110"), QStringLiteral("100"), QStringLiteral("95"),
                          QStringLiteral("85"), QStringLiteral("80")});
@@ -92,6 +94,7 @@ void JournalPage::buildControls()
     grid_->setObjectName(QStringLiteral("表格3"));
     grid_->setDataSource(source_);
     grid_->setGeometry(1, 50, 577, 356);
+    grid_->setAccessibleName(QStringLiteral("收支表"));
 }
 
 void JournalPage::buildLabels()

@@ -4,6 +4,7 @@
 #include "mail/mail_files.h"
 #include "mail/mail_store.h"
 #include "platform/files/durable_file.h"
+#include "platform/widgets/keyboard_access.h"
 #include "platform/widgets/report_list.h"
 #include "shell/app_context.h"
 
@@ -21,6 +22,7 @@ AttachmentWindow::AttachmentWindow(AppContext &context, int record, QWidget *par
     list_->setColumns({{QStringLiteral("文件名"), 80}, {QStringLiteral("类型"), 50}, {QStringLiteral("附件大小"), 100},
                        {QStringLiteral("编码方式"), 60}, {QStringLiteral("嵌入式"), 80}});
     list_->setGeometry(4, 4, 454, 230);
+    list_->setAccessibleName(QStringLiteral("附件列表"));
     auto *save = new QPushButton(QStringLiteral("保存附件"), this);
     save->setObjectName(QStringLiteral("保存附件按钮"));
     save->setGeometry(100, 242, 110, 28);
@@ -29,6 +31,7 @@ AttachmentWindow::AttachmentWindow(AppContext &context, int record, QWidget *par
     back->setGeometry(250, 242, 110, 28);
     connect(save, &QPushButton::clicked, this, &AttachmentWindow::saveChosen);
     connect(back, &QPushButton::clicked, this, &QWidget::close);
+    makeKeyboardAccessible(this);
 
     RecordDatabase &database = context.database;
     openMailFile(context, messageFilePath(context));

@@ -5,6 +5,7 @@
 #include "mail/mail_store.h"
 #include "platform/files/durable_file.h"
 #include "shell/app_context.h"
+#include "platform/widgets/keyboard_access.h"
 
 #include <QFile>
 #include <QResizeEvent>
@@ -50,6 +51,8 @@ HtmlViewWindow::HtmlViewWindow(AppContext &context, int record, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("超文本浏览窗口"));
     browser_->setObjectName(QStringLiteral("超文本浏览框"));
+    browser_->setAccessibleName(QStringLiteral("邮件内容"));
+    makeKeyboardAccessible(this);
 
     RecordDatabase &database = context.database;
     openMailFile(context, messageFilePath(context));

@@ -69,10 +69,12 @@ MailPage::MailPage(AppContext &context, ShellFrame &frame, QWidget *parent)
                            {QStringLiteral("附件个数"), 80}, {QStringLiteral("序号"), 200}, {QString(), 50}});
     mailList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     mailList_->setGeometry(4, 72, 570, 170);
+    mailList_->setAccessibleName(QStringLiteral("邮件列表"));
 
     mailText_->setObjectName(QStringLiteral("邮件内容编辑框1"));
     mailText_->setReadOnly(true);
     mailText_->setGeometry(4, 248, 570, 128);
+    mailText_->setAccessibleName(QStringLiteral("邮件正文"));
 
     bar_->setObjectName(QStringLiteral("接收进度条"));
     bar_->setGeometry(4, 226, 570, 16);

@@ -4,6 +4,7 @@
 #include "shell/app_context.h"
 #include "shell/shell_files.h"
 #include "shell/shell_frame.h"
+#include "platform/widgets/keyboard_access.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -73,6 +74,7 @@ SendWindow::SendWindow(AppContext &context, ShellFrame &frame)
     buildServerGroup();
     buildMessageGroup();
     fillFromFiles();
+    makeKeyboardAccessible(this);
 }
 
 SendWindow::~SendWindow()

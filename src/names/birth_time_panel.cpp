@@ -79,6 +79,11 @@ BirthTimePanel::BirthTimePanel(AppContext &context, QWidget *parent)
     pillarsEdit_->setGeometry(inPanel(481, 10, 122, 20));
     pillarsEdit_->setReadOnly(true);
     pillarsEdit_->setToolTip(QStringLiteral("年柱 月柱 日柱 时柱"));
+    // The hour, minute and second captions stand after their boxes.
+    hourEdit_->setAccessibleName(QStringLiteral("出生时"));
+    minuteEdit_->setAccessibleName(QStringLiteral("出生分"));
+    secondEdit_->setAccessibleName(QStringLiteral("出生秒"));
+    pillarsEdit_->setAccessibleName(QStringLiteral("四柱"));
 
     upperCanvas_->setObjectName(QStringLiteral("画板1"));
     upperCanvas_->move(inPanel(605, 6, 24, 18).topLeft());

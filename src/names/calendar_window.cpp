@@ -1,5 +1,6 @@
 #include "names/calendar_window.h"
 
+#include "platform/widgets/keyboard_access.h"
 #include "platform/widgets/lunar_month_calendar.h"
 #include "platform/widgets/theme.h"
 #include "shell/app_context.h"
@@ -33,6 +34,8 @@ CalendarWindow::CalendarWindow(AppContext &context, QWidget *parent)
     const QDate today = context.services.clock->now().date();
     calendar_->setToday(today);
     calendar_->setDate(today);
+    calendar_->setAccessibleName(QStringLiteral("农历月历"));
+    makeKeyboardAccessible(this);
 }
 
 void CalendarWindow::markDays(LunarMonthCalendar::DayNotes notes)

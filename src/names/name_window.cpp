@@ -6,6 +6,7 @@
 #include "platform/record_editor.h"
 #include "platform/text/gbk.h"
 #include "platform/text/traditional_form.h"
+#include "platform/widgets/keyboard_access.h"
 #include "platform/widgets/picture_box.h"
 #include "platform/widgets/rich_edit_box.h"
 #include "platform/widgets/theme.h"
@@ -137,6 +138,8 @@ NameWindow::NameWindow(AppContext &context, QWidget *parent)
     buildControls();
     setReportText(openingNotice());
     (new BirthTimePanel(context_, this))->raise();
+    report_->setAccessibleName(QStringLiteral("分析报告"));
+    makeKeyboardAccessible(this);
 }
 
 NameWindow::~NameWindow()
@@ -161,6 +164,7 @@ void NameWindow::buildToolbar()
         QWidget *button = toolbar_->widgetForAction(toolbar_->addAction(style()->standardIcon(icon), caption));
         // Snug around icon and caption: the birth-time panel begins at x = 230 in the same row.
         button->setFixedWidth(toolbar_->iconSize().width() + button->fontMetrics().horizontalAdvance(caption) + 8);
+        button->setFocusPolicy(Qt::TabFocus);
     }
     connect(toolbar_, &QToolBar::actionTriggered, this,
             [this](QAction *action) { runToolbarCommand(toolbar_->actions().indexOf(action)); });
@@ -198,6 +202,7 @@ void NameWindow::buildControls()
     startButton_->setObjectName(QStringLiteral("按钮1"));
     startButton_->setGeometry(25, 392, 85, 26);
     startButton_->raise();
+    startButton_->setDefault(true);  // Enter after the name starts the analysis
     connect(startButton_, &QPushButton::clicked, this, &NameWindow::start);
 
     report_->setObjectName(QStringLiteral("超级编辑框1"));

@@ -1,6 +1,7 @@
 #include "platform/qt_services.h"
 
 #include "platform/text/date_format.h"
+#include "platform/widgets/keyboard_access.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -53,6 +54,7 @@ void useChineseDesktop()
     if (qobject_cast<QApplication *>(QCoreApplication::instance())
         && !dynamic_cast<PasswordStarStyle *>(QApplication::style()))
         QApplication::setStyle(new PasswordStarStyle);
+    showFocusRing();
 }
 
 bool installChineseTranslations(QApplication &app)

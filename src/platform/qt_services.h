@@ -16,7 +16,8 @@ QString defaultMessageCaption();
 // Makes the running application read as a Chinese desktop whatever the
 // system's settings: the Chinese (China) locale for Qt, so that dialogs,
 // calendars and date boxes show Chinese dates, and "*" as the echo of every
-// password box (in a program with widgets). Called at start-up, after the
+// password box and a ring around the control with the keyboard focus (in a
+// program with widgets). Called at start-up, after the
 // application is created, by the program and by the tests' scratch program;
 // a second call changes nothing.
 void useChineseDesktop();

@@ -3,6 +3,7 @@
 #include "platform/files/durable_file.h"
 #include "platform/record_database.h"
 #include "platform/text/number_text.h"
+#include "platform/widgets/keyboard_access.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -60,6 +61,7 @@ RecordEditor::RecordEditor(RecordDatabase &database, const QString &title, const
     resize(720, 440);
     table_->setObjectName(QStringLiteral("记录表"));
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setAccessibleName(QStringLiteral("记录表"));
     position_->setObjectName(QStringLiteral("记录位置"));
 
     auto *commands = new QHBoxLayout;
@@ -101,6 +103,7 @@ RecordEditor::RecordEditor(RecordDatabase &database, const QString &title, const
     connect(table_, &QTableWidget::itemChanged, this, &RecordEditor::cellEdited);
     connect(table_, &QTableWidget::currentCellChanged, this, [this](int row) { rowChosen(row); });
     goToRecord(shown);
+    makeKeyboardAccessible(this);
 }
 
 QPushButton *RecordEditor::addButton(const QString &caption)

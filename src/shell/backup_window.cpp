@@ -2,6 +2,7 @@
 
 #include "shell/app_context.h"
 #include "shell/backup.h"
+#include "platform/widgets/keyboard_access.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -94,6 +95,7 @@ BackupWindow::BackupWindow(AppContext &context, QWidget *parent)
     connect(folderButton_, &QPushButton::clicked, this, &BackupWindow::chooseFolder);
     showFolder();
     context_.database.closeAll();
+    makeKeyboardAccessible(this);
 }
 
 void BackupWindow::closeEvent(QCloseEvent *event)

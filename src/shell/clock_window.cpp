@@ -1,6 +1,7 @@
 #include "shell/clock_window.h"
 
 #include "platform/widgets/graphic_button.h"
+#include "platform/widgets/keyboard_access.h"
 #include "platform/widgets/picture_box.h"
 #include "platform/widgets/theme.h"
 #include "platform/widgets/transparent_label.h"
@@ -74,6 +75,7 @@ ClockWindow::ClockWindow(AppContext &context, QWidget *parent)
     timer_->setObjectName(QStringLiteral("时钟1"));
     connect(timer_, &QTimer::timeout, this, &ClockWindow::tick);
     timer_->start(1000);
+    makeKeyboardAccessible(this);
 }
 
 void ClockWindow::tick()

@@ -1,6 +1,7 @@
 #include "shell/font_settings_window.h"
 
 #include "platform/text/text_to_number.h"
+#include "platform/widgets/keyboard_access.h"
 #include "platform/widgets/rich_edit_box.h"
 #include "shell/app_context.h"
 
@@ -49,6 +50,7 @@ FontSettingsWindow::FontSettingsWindow(AppContext &context, RichEditBox &box, QW
     applyButton_->setGeometry(160, 80, 68, 26);
     applyButton_->setAutoDefault(false);
     connect(applyButton_, &QPushButton::clicked, this, &FontSettingsWindow::applyFormat);
+    makeKeyboardAccessible(this);
 }
 
 void FontSettingsWindow::showDefaultFormat()

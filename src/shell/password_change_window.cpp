@@ -2,6 +2,7 @@
 
 #include "shell/app_context.h"
 #include "shell/password_change.h"
+#include "platform/widgets/keyboard_access.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,7 @@ PasswordChangeWindow::PasswordChangeWindow(AppContext &context, QWidget *parent)
     changeButton_->setObjectName(QStringLiteral("置数据库密码按钮"));
     changeButton_->setGeometry(80, 172, 99, 28);
     connect(changeButton_, &QPushButton::clicked, this, &PasswordChangeWindow::changePassword);
+    makeKeyboardAccessible(this);
 }
 
 void PasswordChangeWindow::changePassword()

@@ -10,7 +10,12 @@ namespace qm {
 GraphicButton::GraphicButton(Glyph glyph, QWidget *parent) : QAbstractButton(parent), glyph_(glyph)
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, not taken by a click.
+    setFocusPolicy(Qt::TabFocus);
+    if (glyph == Glyph::Close)
+        setAccessibleName(QStringLiteral("关闭"));
+    else if (glyph == Glyph::Minimise)
+        setAccessibleName(QStringLiteral("最小化"));
 }
 
 QSize GraphicButton::sizeHint() const

@@ -43,7 +43,7 @@ int SelectMenu::addGroup(const QString &text)
     group.header->setObjectName(QStringLiteral("menuGroup"));
     group.header->setText(text);
     group.header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    group.header->setFocusPolicy(Qt::NoFocus);
+    group.header->setFocusPolicy(Qt::TabFocus);
     group.page = new QWidget(this);
     group.pageLayout = new QVBoxLayout(group.page);
     group.pageLayout->setContentsMargins(0, 2, 0, 4);
@@ -70,7 +70,7 @@ int SelectMenu::addItem(int group, const QString &text)
     item->setObjectName(QStringLiteral("menuItem"));
     item->setText(text);
     item->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    item->setFocusPolicy(Qt::NoFocus);
+    item->setFocusPolicy(Qt::TabFocus);
     item->setCursor(Qt::PointingHandCursor);
     target.pageLayout->addWidget(item);
     target.items.append(item);

@@ -10,7 +10,8 @@ namespace qm {
 
 // A side menu of groups: each group has a header button and a column of
 // items; the items of one group (the open group) are shown at a time.
-// Groups and items count from 0.
+// Groups and items count from 0. Tab reaches every header and the items of
+// the open group, without a click taking the focus.
 class SelectMenu : public QWidget {
     Q_OBJECT
 public:
