@@ -2,6 +2,7 @@
 
 #include "diary/diary_store.h"
 #include "platform/text/date_format.h"
+#include "platform/widgets/escape_close.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/label_button.h"
 #include "platform/widgets/rich_edit_box.h"
@@ -57,6 +58,7 @@ DiaryEditor::DiaryEditor(AppContext &context, ShellFrame &frame)
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(652, 485);
     centreOver(this, frame.frameWindow());
+    closeOnEscape(this);
     applySkin(context.programDir, QStringLiteral("diary_editor"), true);
     buildControls();
     buildLabelButtons();

@@ -4,6 +4,7 @@
 #include "journal/ledger_files.h"
 #include "platform/text/date_format.h"
 #include "platform/text/text_to_number.h"
+#include "platform/widgets/escape_close.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/transparent_label.h"
 #include "platform/widgets/window_placement.h"
@@ -51,6 +52,7 @@ JournalEntryWindow::JournalEntryWindow(AppContext &context, QWidget *parent)
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(288, 197);
     centreOver(this, parent);
+    closeOnEscape(this, [this] { closeWindow(); });
     applySkin(context.programDir, QStringLiteral("journal_entry"), true);
     buildControls();
 }

@@ -1,7 +1,9 @@
 #include "names/calendar_window.h"
 
 #include "platform/widgets/lunar_month_calendar.h"
+#include "platform/widgets/escape_close.h"
 #include "platform/widgets/theme.h"
+#include "platform/widgets/window_placement.h"
 #include "shell/app_context.h"
 
 #include <QTabWidget>
@@ -18,7 +20,8 @@ CalendarWindow::CalendarWindow(AppContext &context, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(368, 288);
-    move(50, 50);
+    centreOver(this, parent);
+    closeOnEscape(this);
 
     tabs_->setObjectName(QStringLiteral("高级选择夹1"));
     tabs_->setGeometry(0, 0, 368, 288);
