@@ -167,7 +167,8 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(HtmlViewWindow::pagePath(fixture->context)).size(), 0);
     }
 
-    // Like every window, both open centred over the main window.
+    // Like every window, both open centred over the main window and close on
+    // Escape, with or without a window manager.
     void htmlViewAndAttachmentsOpenCentred()
     {
         choose(2);
@@ -175,12 +176,12 @@ private Q_SLOTS:
         QWidget *view = htmlWindow();
         QVERIFY(view);
         QVERIFY(centredOver(view, window));
-        view->close();
+        QVERIFY(closesOnEscape(view));
         control<QPushButton>(window, "查看附件按钮")->click();
         QWidget *attachments = attachmentWindow();
         QVERIFY(attachments);
         QVERIFY(centredOver(attachments, window));
-        attachments->close();
+        QVERIFY(closesOnEscape(attachments));
     }
 
     void attachmentsOfTheChosenMessageOnly()

@@ -6,10 +6,11 @@ class QWidget;
 
 namespace qm {
 
-// Makes Escape, pressed anywhere in the top-level `window` while it is
-// active, run `close` (the window's own close() when empty): a window the
-// program opens can then be closed from the keyboard, also where no window
-// manager draws a close control. Dialogs have this already.
+// Makes Escape (without modifiers), pressed in the top-level `window` and
+// left unused by the control that has the focus, run `close` (the window's
+// own close() when empty): a window the program opens can then be closed
+// from the keyboard, also where no window manager draws a close control.
+// Dialogs have this already.
 void closeOnEscape(QWidget *window, std::function<void()> close = {});
 
 }  // namespace qm
