@@ -17,15 +17,18 @@ using namespace qm::bench;
 namespace {
 
 struct Server {
-    QString dir = qEnvironmentVariable("QM_POP3_SERVER_DIR");
+    QString dir;  // the server's own folder, named in the fixture's ports file
     int port = 0;
     Server()
     {
-        QFile ports(dir + QStringLiteral("/ports"));
+        QFile ports(qEnvironmentVariable("QM_POP3_SERVER_DIR") + QStringLiteral("/ports"));
         if (ports.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : ports.readAll().split('\n'))
+            for (const QByteArray &line : ports.readAll().split('\n')) {
+                if (line.startsWith("ROOT="))
+                    dir = QFile::decodeName(line.mid(5));
                 if (line.startsWith("PLAIN="))
                     port = line.mid(6).toInt();
+            }
         qputenv("QUILLMERE_CA_FILE", QFile::encodeName(dir + QStringLiteral("/ca/ca.pem")));
     }
 };

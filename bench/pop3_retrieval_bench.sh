@@ -11,14 +11,14 @@ if ! command -v mpop >/dev/null; then
   apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y mpop
 fi
 work=$(mktemp -d)
-chmod 0755 "$work"  # the server reads its files as its own users
 trap 'tests/mail/servers/dovecot_pop3.sh stop "$work/server"; rm -rf "$work"' EXIT
 tests/mail/servers/dovecot_pop3.sh start "$work/server"
 port=$(sed -n 's/^PLAIN=//p' "$work/server/ports")
+server=$(sed -n 's/^ROOT=//p' "$work/server/ports")  # the server's own folder
 export QM_POP3_SERVER_DIR=$work/server
 
 fill() {  # count attachment_bytes
-  python3 - "$work/server/mail/qm" "$1" "$2" <<'PY'
+  python3 - "$server/mail/qm" "$1" "$2" <<'PY'
 import base64, os, random, sys
 box, count, size = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 for folder in ("new", "cur"):
@@ -44,7 +44,7 @@ PY
 }
 
 fill 500 30000
-size=$(du -sk "$work/server/mail/qm/new" | cut -f1)
+size=$(du -sk "$server/mail/qm/new" | cut -f1)
 echo "mailbox: 500 messages, $size KB"
 mkdir -p "$work/maildir"/{new,cur,tmp}
 cat > "$work/mpoprc" <<RC
@@ -53,7 +53,7 @@ host 127.0.0.1
 port $port
 tls on
 tls_starttls on
-tls_trust_file $work/server/ca/ca.pem
+tls_trust_file $server/ca/ca.pem
 auth plain
 user qm
 passwordeval "echo secret"
@@ -69,7 +69,7 @@ for round in 1 2 3; do
   for run in 1 2 3; do
     rm -f "$work/maildir"/new/* "$work/uidls"
     start=$(date +%s.%N)
-    mpop -C "$work/mpoprc" -q || { tail -n 5 "$work/server/dovecot.log"; exit 1; }
+    mpop -C "$work/mpoprc" -q || { tail -n 5 "$server/dovecot.log"; exit 1; }
     end=$(date +%s.%N)
     rate=$(python3 -c "print(round(500 / ($end - $start)))")
     echo "round $round, mpop run $run: $rate messages/s ($(ls "$work/maildir/new" | wc -l) delivered)"
@@ -78,5 +78,5 @@ for round in 1 2 3; do
 done
 
 fill 1 30000000
-echo "mailbox: 1 message, $(du -sk "$work/server/mail/qm/new" | cut -f1) KB"
+echo "mailbox: 1 message, $(du -sk "$server/mail/qm/new" | cut -f1) KB"
 "$bench" --benchmark_filter=BM_RetrieveLargeMessageMemory

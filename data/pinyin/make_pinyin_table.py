@@ -9,7 +9,8 @@ readings (王 yù), only serves characters the modern ones leave without a
 reading. The readings of the corrections file are added last. The output is a C++ fragment with
 the characters in ascending order, where each character's readings start in
 the reading list, and that list: each distinct toned reading (NFC, with tone
-marks) numbered in alphabetical order.
+marks) numbered in alphabetical order. Beside each number, the reading's plain
+letters as typed on a keyboard: without tone marks, ü as "v" and ê as "e".
 """
 import bz2
 import sys
@@ -73,6 +74,12 @@ def read_corrections(path, table):
                 table.setdefault(ord(character), set()).add(reading)
 
 
+def plain_letters(reading):
+    letters = unicodedata.normalize("NFD", reading)
+    letters = letters.replace("u\u0308", "v")
+    return "".join(c for c in letters if "a" <= c <= "z")
+
+
 def rows(values, per_line):
     items = list(values)
     return ",\n".join(", ".join(items[i:i + per_line]) for i in range(0, len(items), per_line))
@@ -97,6 +104,8 @@ def write_table(table, path):
         out.write(rows(map(str, starts), 16) + "};\n")
         out.write(f"constexpr std::uint16_t kReadingIds[{len(ids)}] = {{\n")
         out.write(rows(map(str, ids), 20) + "};\n")
+        out.write(f"constexpr const char *kReadingLetters[{len(syllables)}] = {{\n")
+        out.write(rows((f'"{plain_letters(s)}"' for s in syllables), 12) + "};\n")
 
 
 def main():

@@ -23,6 +23,7 @@
 #include "shell/clock_window.h"
 #include "shell/date_texts.h"
 #include "shell/login.h"
+#include "shell/music_player.h"
 #include "shell/password_change_window.h"
 #include "shell/program_end.h"
 #include "shell/start_page.h"
@@ -205,7 +206,7 @@ void MainWindow::bindShellCommands()
         calendar->show();
     });
     menuCommands_.bind(6, 2, [this] { openClockWindow(); });
-    menuCommands_.bind(6, 3, [this] { playMusic(); });
+    menuCommands_.bind(6, 3, [this] { playMusic(context_, this); });
     menuCommands_.bind(6, 0, [this] { (new BackupWindow(context_, this))->show(); });
     menuCommands_.bind(6, 4, [this] { (new PasswordChangeWindow(context_, this))->show(); });
     menuCommands_.bind(6, 5, [this] { (new NameWindow(context_, this))->show(); });
@@ -284,19 +285,11 @@ void MainWindow::tickClock()
 
 void MainWindow::openClockWindow()
 {
-    auto *clock = new ClockWindow(context_, this);
-    clock->show();
-}
-
-void MainWindow::playMusic()
-{
-#ifdef Q_OS_WIN
-    const QString player = context_.programDir + QStringLiteral("/yingye/mp3.exe");
-#else
-    const QString player = context_.programDir + QStringLiteral("/yingye/mp3");
-#endif
-    // A missing player is not reported.
-    context_.services.launcher->startDetached(player, {});
+    if (!clockWindow_)
+        clockWindow_ = new ClockWindow(context_, this);
+    clockWindow_->show();
+    clockWindow_->raise();
+    clockWindow_->activateWindow();
 }
 
 }  // namespace qm

@@ -5,6 +5,8 @@
 #include "shell/menu_dispatch.h"
 #include "shell/shell_frame.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class QLabel;
@@ -15,6 +17,7 @@ namespace qm {
 
 struct AppContext;
 class AddPage;
+class ClockWindow;
 class Canvas;
 class DiaryPage;
 class FindPage;
@@ -66,8 +69,8 @@ private:
     void onTabChanged();
     void onGroupClicked(int group);
     void tickClock();
+    // Opens the one clock window, or raises it when it is open.
     void openClockWindow();
-    void playMusic();
 
     AppContext &context_;
     TransparentLabel *title_;
@@ -80,6 +83,7 @@ private:
     Canvas *stripBackground_;
     QTimer *clockTimer_;
     QTimer *marqueeTimer_;
+    QPointer<ClockWindow> clockWindow_;
     std::unique_ptr<WelcomeMarquee> marquee_;
     MenuDispatch menuCommands_;
     bool ending_ = false;

@@ -58,6 +58,11 @@ bool categoryViewIsCurrent(const AppContext &context)
     return context.database.currentPath() == QDir::cleanPath(categoryViewPath(context));
 }
 
+bool contactFileIsCurrent(const AppContext &context)
+{
+    return context.database.currentPath() == QDir::cleanPath(contactFilePath(context));
+}
+
 namespace {
 
 // The values of record `number` of the current file, in field order.

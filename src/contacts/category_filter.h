@@ -25,6 +25,8 @@ bool openCategoryFile(AppContext &context, const QString &category);
 
 // True while the category view is the current record file.
 bool categoryViewIsCurrent(const AppContext &context);
+// True while the contact file is the current record file.
+bool contactFileIsCurrent(const AppContext &context);
 
 // Changes made in the category view reach the contacts they copy, so that
 // they outlive the next emptying of the view.

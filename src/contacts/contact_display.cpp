@@ -1,5 +1,6 @@
 #include "contacts/contact_display.h"
 
+#include "contacts/category_filter.h"
 #include "contacts/contact_record.h"
 #include "contacts/find_page.h"
 #include "shell/app_context.h"
@@ -22,16 +23,36 @@ void displayContact(AppContext &context, FindPage &page, ShellFrame &frame)
     frame.frameWindow()->setWindowTitle(QStringLiteral("Quillmere"));
 }
 
-void showPreviousContact(AppContext &context, ShellFrame &frame)
+namespace {
+
+void reachAddressBook(AppContext &context, ShellFrame &frame, const QString &category)
 {
+    // A tab change leaves the emptied category view current: without a
+    // category chosen, that is no address book to move in.
+    const bool chosen = !category.isEmpty() && category != allCategoriesText();
+    if (contactFileIsCurrent(context) || (chosen && categoryViewIsCurrent(context)))
+        return;
+    if (chosen)
+        filterByCategory(context, category);
+    else
+        openCategoryFile(context, allCategoriesText());
+    frame.displayContact();
+}
+
+}  // namespace
+
+void showPreviousContact(AppContext &context, ShellFrame &frame, const QString &category)
+{
+    reachAddressBook(context, frame, category);
     if (context.database.recordNumber() <= 1)
         return;
     context.database.skip(-1);
     frame.displayContact();
 }
 
-void showNextContact(AppContext &context, ShellFrame &frame)
+void showNextContact(AppContext &context, ShellFrame &frame, const QString &category)
 {
+    reachAddressBook(context, frame, category);
     if (context.database.recordNumber() >= context.contactCount)
         return;
     context.database.skip(1);

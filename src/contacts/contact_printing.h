@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+class QFontMetricsF;
+class QPrinter;
 
 namespace qm {
 
@@ -19,8 +24,25 @@ class GridDataSource;
 // A contact file that cannot be opened gives an empty grid, unreported.
 void fillContactGrid(AppContext &context, GridDataSource &source);
 
-// Opens the print preview of the contact grid (empty before a fill).
+// Opens the print preview of the contact grid (empty before a fill), laid
+// out by paintContactList.
 void previewContactGrid(AppContext &context, Grid &grid);
+
+// The printed contact list: the font of its text (9 pt), the widths of its
+// columns and the heights of its rows, in the units of the metrics given.
+QFont contactListFont();
+struct ContactListLayout {
+    QList<qreal> columnWidths;
+    QList<qreal> rowHeights;
+};
+// Each column is as wide as its widest text when all fit the page width;
+// otherwise the columns narrower than an even share keep their width and
+// the others share what is left, their texts wrapping. Each row is as high
+// as its tallest cell. `rows` holds texts row by row, the heading first.
+ContactListLayout layOutContactList(const QList<QStringList> &rows, const QFontMetricsF &metrics, qreal pageWidth);
+// Prints the rows landscape in contactListFont(), the heading row in bold
+// on every page, framed cells, rows never split across pages.
+void paintContactList(QPrinter *printer, const QList<QStringList> &rows);
 
 // The cell of the card template that holds a field's value: (row, column)
 // of the card's data source, counted from 1.

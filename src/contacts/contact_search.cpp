@@ -44,7 +44,7 @@ void searchNextByName(AppContext &context, ShellFrame &frame, const QString &inp
     const QString &searchText = context.searchText;
     database.skip(1);
     const bool found = database.find([&] {
-        return pinyin.soundsLikePrefix(withoutSpaces(database.field(contactField::name()).toString()), searchText);
+        return pinyin.matchesPrefix(withoutSpaces(database.field(contactField::name()).toString()), searchText);
     });
     if (!found) {
         context.services.messages->show(frame.frameWindow(),
@@ -58,7 +58,7 @@ QList<QStringList> collectMatchingRows(RecordDatabase &database, const QString &
 {
     const Pinyin &pinyin = Pinyin::instance();
     QList<QStringList> rows;
-    while (database.find([&] { return pinyin.soundsLikePrefix(database.field(1).toString(), searchText); })) {
+    while (database.find([&] { return pinyin.matchesPrefix(database.field(1).toString(), searchText); })) {
         QStringList row;
         for (int field : resultFields)
             row.append(database.field(field).toString());

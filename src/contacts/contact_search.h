@@ -11,7 +11,9 @@ class ReportList;
 class ShellFrame;
 
 // Contacts found by how their names sound (pinyin with tones): a surname
-// finds every contact of that surname, a full name that contact.
+// finds every contact of that surname, a full name that contact; Latin
+// letters find the names they spell in pinyin, whole or by initials
+// (Pinyin::matchesPrefix).
 
 // Gives the result list its six columns: 姓名, 电话号码, 工作单位, 家庭地址,
 // 电子信箱 and 记录 (the record number in the file searched).

@@ -133,8 +133,10 @@ void FindPage::buildButtonRow()
     });
     connect(modifyButton_, &QPushButton::clicked, this, [this] { modifyContacts(context_, frame_); });
     connect(deleteButton_, &QPushButton::clicked, this, [this] { deleteCurrentContact(context_, frame_); });
-    connect(previousButton_, &QPushButton::clicked, this, [this] { showPreviousContact(context_, frame_); });
-    connect(nextButton_, &QPushButton::clicked, this, [this] { showNextContact(context_, frame_); });
+    connect(previousButton_, &QPushButton::clicked, this,
+            [this] { showPreviousContact(context_, frame_, categoryBox_->currentText()); });
+    connect(nextButton_, &QPushButton::clicked, this,
+            [this] { showNextContact(context_, frame_, categoryBox_->currentText()); });
 }
 
 void FindPage::buildDisplayArea()
@@ -168,8 +170,8 @@ QPushButton *FindPage::addButton(const char *objectName, const QString &caption,
 
 void FindPage::bindMenuCommands(MenuDispatch &commands)
 {
-    commands.bind(0, 0, [this] { showPreviousContact(context_, frame_); });
-    commands.bind(0, 1, [this] { showNextContact(context_, frame_); });
+    commands.bind(0, 0, [this] { showPreviousContact(context_, frame_, categoryBox_->currentText()); });
+    commands.bind(0, 1, [this] { showNextContact(context_, frame_, categoryBox_->currentText()); });
     commands.bind(0, 2, [this] { deleteCurrentContact(context_, frame_); });
     commands.bind(0, 3, [this] { modifyContacts(context_, frame_); });
     commands.bind(0, 4, [this] { importContactsFromFile(context_, frame_); });

@@ -2,6 +2,7 @@
 
 #include "diary/diary_store.h"
 #include "platform/text/date_format.h"
+#include "platform/widgets/escape_close.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/keyboard_access.h"
 #include "platform/widgets/label_button.h"
@@ -62,6 +63,7 @@ DiaryEditor::DiaryEditor(AppContext &context, ShellFrame &frame)
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(652, 485);
     centreOver(this, frame.frameWindow());
+    closeOnEscape(this);
     applySkin(context.programDir, QStringLiteral("diary_editor"), true);
     buildControls();
     buildLabelButtons();

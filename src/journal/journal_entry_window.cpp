@@ -4,6 +4,7 @@
 #include "journal/ledger.h"
 #include "journal/ledger_files.h"
 #include "platform/text/date_format.h"
+#include "platform/widgets/escape_close.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/keyboard_access.h"
 #include "platform/widgets/transparent_label.h"
@@ -52,6 +53,7 @@ JournalEntryWindow::JournalEntryWindow(AppContext &context, QWidget *parent)
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(288, 197);
     centreOver(this, parent);
+    closeOnEscape(this, [this] { closeWindow(); });
     applySkin(context.programDir, QStringLiteral("journal_entry"), true);
     buildControls();
     makeKeyboardAccessible(this);

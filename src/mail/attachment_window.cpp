@@ -4,8 +4,10 @@
 #include "mail/mail_files.h"
 #include "mail/mail_store.h"
 #include "platform/files/durable_file.h"
+#include "platform/widgets/escape_close.h"
 #include "platform/widgets/keyboard_access.h"
 #include "platform/widgets/report_list.h"
+#include "platform/widgets/window_placement.h"
 #include "shell/app_context.h"
 
 #include <QPushButton>
@@ -18,6 +20,8 @@ AttachmentWindow::AttachmentWindow(AppContext &context, int record, QWidget *par
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("附件信息"));
     resize(462, 280);
+    centreOver(this, parent);
+    closeOnEscape(this);
     list_->setObjectName(QStringLiteral("超级列表框"));
     list_->setColumns({{QStringLiteral("文件名"), 80}, {QStringLiteral("类型"), 50}, {QStringLiteral("附件大小"), 100},
                        {QStringLiteral("编码方式"), 60}, {QStringLiteral("嵌入式"), 80}});

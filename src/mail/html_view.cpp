@@ -4,6 +4,8 @@
 #include "mail/mail_files.h"
 #include "mail/mail_store.h"
 #include "platform/files/durable_file.h"
+#include "platform/widgets/escape_close.h"
+#include "platform/widgets/window_placement.h"
 #include "shell/app_context.h"
 #include "platform/widgets/keyboard_access.h"
 
@@ -73,6 +75,8 @@ HtmlViewWindow::HtmlViewWindow(AppContext &context, int record, QWidget *parent)
     }
     browser_->showPage(page, parts);
     resize(657, 444);
+    centreOver(this, parent);
+    closeOnEscape(this);
 }
 
 void HtmlViewWindow::resizeEvent(QResizeEvent *event)

@@ -2,7 +2,9 @@
 
 #include "platform/widgets/keyboard_access.h"
 #include "platform/widgets/lunar_month_calendar.h"
+#include "platform/widgets/escape_close.h"
 #include "platform/widgets/theme.h"
+#include "platform/widgets/window_placement.h"
 #include "shell/app_context.h"
 
 #include <QTabWidget>
@@ -19,7 +21,8 @@ CalendarWindow::CalendarWindow(AppContext &context, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(368, 288);
-    move(50, 50);
+    centreOver(this, parent);
+    closeOnEscape(this);
 
     tabs_->setObjectName(QStringLiteral("高级选择夹1"));
     tabs_->setGeometry(0, 0, 368, 288);

@@ -1,5 +1,6 @@
 #include "platform/field_presentation.h"
 
+#include "platform/text/date_format.h"
 #include "platform/text/number_text.h"
 
 namespace qm {
@@ -42,7 +43,7 @@ QString FieldPresentation::valueText(const FieldSpec &field, const QVariant &val
     case FieldType::Logical:
         return logicalText(field, value.toBool());
     case FieldType::DateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return chineseDateTimeText(value.toDateTime());
     case FieldType::Bytes: {
         const qsizetype size = value.toByteArray().size();
         return size == 0 ? QString() : QStringLiteral("%1 字节").arg(size);

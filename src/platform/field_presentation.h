@@ -27,8 +27,8 @@ struct FieldPresentation {
     // other text.
     std::optional<bool> logicalValue(const FieldSpec &field, const QString &text) const;
     // The text a stored value of the field shows in lists and grids: numbers
-    // in plain decimal, logicals by logicalText(), date-times as
-    // "yyyy-MM-dd hh:mm:ss" (empty for none), byte arrays by their size
+    // in plain decimal, logicals by logicalText(), date-times by
+    // chineseDateTimeText() (empty for none), byte arrays by their size
     // (empty for none).
     QString valueText(const FieldSpec &field, const QVariant &value) const;
 };

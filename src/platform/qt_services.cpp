@@ -4,10 +4,13 @@
 #include "platform/widgets/keyboard_access.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QIdentityProxyModel>
@@ -20,6 +23,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QProxyStyle>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTranslator>
 
@@ -47,9 +51,21 @@ public:
 
 }  // namespace
 
+QString rareCharacterFontFamily()
+{
+    return QStringLiteral("BabelStone Han");
+}
+
 void useChineseDesktop()
 {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
+    // Every character the font in use lacks is looked up there next.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+        && !QGuiApplication::font().families().contains(rareCharacterFontFamily())) {
+        QFont font = QGuiApplication::font();
+        font.setFamilies({QFontInfo(font).family(), rareCharacterFontFamily()});
+        QGuiApplication::setFont(font);
+    }
     // Programs without widgets have no style to set.
     if (qobject_cast<QApplication *>(QCoreApplication::instance())
         && !dynamic_cast<PasswordStarStyle *>(QApplication::style()))
@@ -135,29 +151,44 @@ public:
     }
 };
 
-QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &caption,
-                      const QString &presetName, const QString &filter)
+// The first extension the filter names ("文本文件 (*.txt)" gives "txt");
+// empty when it names none ("所有文件 (*)").
+QString filterExtension(const QString &filter)
 {
-    QFileDialog dialog(parent, caption, presetName, filter);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setProxyModel(new ChineseDatedFiles(&dialog));
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([^\\s;,()*]+)"));
+    return pattern.match(filter).captured(1);
 }
 
 }  // namespace
 
+QString QtFileDialogService::runFileDialog(QWidget *parent, bool save, const QString &caption,
+                                           const QString &presetName, const QString &filter)
+{
+    const QString folder = !lastFolder_.isEmpty() ? lastFolder_
+                                                   : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QFileDialog dialog(parent, caption, QDir(folder).filePath(presetName), filter);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A name typed without an extension gets the filter's.
+    if (save)
+        dialog.setDefaultSuffix(filterExtension(filter));
+    dialog.setProxyModel(new ChineseDatedFiles(&dialog));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QString chosen = dialog.selectedFiles().value(0);
+    lastFolder_ = QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
 QString QtFileDialogService::openFile(QWidget *parent, const QString &caption, const QString &filter)
 {
-    return runFileDialog(parent, QFileDialog::AcceptOpen, caption, QString(), filter);
+    return runFileDialog(parent, false, caption, QString(), filter);
 }
 
 QString QtFileDialogService::saveFile(QWidget *parent, const QString &caption, const QString &presetName,
                                       const QString &filter)
 {
-    return runFileDialog(parent, QFileDialog::AcceptSave, caption, presetName, filter);
+    return runFileDialog(parent, true, caption, presetName, filter);
 }
 
 FontChoice QtFontDialogService::chooseFont(QWidget *parent, const QFont &initial)
@@ -194,9 +225,13 @@ QFont QtPrinterService::printFont(const QString &family, int pointSize)
 {
     QFont font(family, pointSize);
     // A missing family must not print Chinese as boxes: the fonts that cover
-    // Simplified Chinese stand behind it.
+    // Simplified Chinese stand behind it, and the rare-character font last.
+    QStringList families{family};
     if (!QFontDatabase::hasFamily(family))
-        font.setFamilies(QStringList{family} + QFontDatabase::families(QFontDatabase::SimplifiedChinese));
+        families += QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    if (!families.contains(rareCharacterFontFamily()))
+        families.append(rareCharacterFontFamily());
+    font.setFamilies(families);
     return font;
 }
 

@@ -17,10 +17,15 @@ QString defaultMessageCaption();
 // system's settings: the Chinese (China) locale for Qt, so that dialogs,
 // calendars and date boxes show Chinese dates, and "*" as the echo of every
 // password box and a ring around the control with the keyboard focus (in a
-// program with widgets). Called at start-up, after the
-// application is created, by the program and by the tests' scratch program;
-// a second call changes nothing.
+// program with widgets), and the rare-character font behind the program's
+// font, so that characters of the CJK extension planes (𠮷) show rather than
+// boxes. Called at start-up, after the application is created, by the program
+// and by the tests' scratch program; a second call changes nothing.
 void useChineseDesktop();
+
+// The font family, installed by scripts/setup.sh (Debian package
+// fonts-babelstone-han), that covers the CJK extension planes.
+QString rareCharacterFontFamily();
 
 // Loads Qt's Chinese translations so that standard buttons and dialogs read
 // 确定, 是, 否. False when the translation file is not installed.
@@ -31,11 +36,20 @@ public:
     MessageAnswer show(QWidget *parent, const MessageRequest &request) override;
 };
 
+// The toolkit's file dialogs. The first opens in the user's documents folder,
+// each later one in the folder of the last file chosen; a save dialog adds
+// the first extension the filter names to a name typed without one.
 class QtFileDialogService : public FileDialogService {
 public:
     QString openFile(QWidget *parent, const QString &caption, const QString &filter) override;
     QString saveFile(QWidget *parent, const QString &caption, const QString &presetName,
                      const QString &filter) override;
+
+private:
+    QString runFileDialog(QWidget *parent, bool save, const QString &caption, const QString &presetName,
+                          const QString &filter);
+
+    QString lastFolder_;
 };
 
 class QtFontDialogService : public FontDialogService {

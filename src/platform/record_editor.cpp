@@ -2,15 +2,18 @@
 
 #include "platform/files/durable_file.h"
 #include "platform/record_database.h"
+#include "platform/text/date_format.h"
 #include "platform/text/number_text.h"
 #include "platform/widgets/keyboard_access.h"
 
+#include <QDateTimeEdit>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -47,6 +50,32 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Date-time cells in the program's form and in local time, also while
+// being edited.
+class DateTimeCells : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        if (value.typeId() == QMetaType::QDateTime)
+            return chineseDateTimeText(value.toDateTime());
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *box = qobject_cast<QDateTimeEdit *>(editor))
+            box->setDisplayFormat(chineseDateTimeFormat());
+        return editor;
+    }
+};
+
+}  // namespace
+
 RecordEditor::RecordEditor(RecordDatabase &database, const QString &title, const Services &services,
                            const FieldPresentation &presentation, QWidget *parent)
     : QDialog(parent),
@@ -60,6 +89,7 @@ RecordEditor::RecordEditor(RecordDatabase &database, const QString &title, const
     setWindowTitle(title);
     resize(720, 440);
     table_->setObjectName(QStringLiteral("记录表"));
+    table_->setItemDelegate(new DateTimeCells(table_));
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setAccessibleName(QStringLiteral("记录表"));
     position_->setObjectName(QStringLiteral("记录位置"));
@@ -157,7 +187,7 @@ void RecordEditor::showCell(int row, int column)
         item->setFlags(item->flags() & ~Qt::ItemIsEditable);
         item->setCheckState(value.toBool() ? Qt::Checked : Qt::Unchecked);
         break;
-    case FieldType::DateTime: item->setData(Qt::EditRole, value.toDateTime()); break;
+    case FieldType::DateTime: item->setData(Qt::EditRole, value.toDateTime().toLocalTime()); break;
     case FieldType::Bytes:
         item->setFlags(item->flags() & ~Qt::ItemIsEditable);
         item->setText(tr("%1 字节").arg(database_.byteSize(column + 1)));

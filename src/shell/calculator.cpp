@@ -12,9 +12,8 @@ void startCalculator(AppContext &context, QWidget *parent)
     };
     const QString program = context.services.launcher->findExecutable(calculators);
     if (program.isEmpty()) {
-        MessageRequest notFound;
-        notFound.text = QStringLiteral("你的操作系统暂时找不到 calc.exe");
-        context.services.messages->show(parent, notFound);
+        context.services.messages->show(
+            parent, MessageRequest::notice(QStringLiteral("没有找到计算器程序，请安装软件包 gnome-calculator 后再试。")));
         return;
     }
     context.services.launcher->startDetached(program, {});

@@ -1,5 +1,6 @@
 #include "shell/clock_window.h"
 
+#include "platform/widgets/escape_close.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/keyboard_access.h"
 #include "platform/widgets/picture_box.h"
@@ -51,6 +52,7 @@ ClockWindow::ClockWindow(AppContext &context, QWidget *parent)
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : width();
     move(int(screenWidth / 2.0 - width() / 2.0), 0);
+    closeOnEscape(this);
 
     date_->setObjectName(QStringLiteral("透明标签3"));
     weekday_->setObjectName(QStringLiteral("透明标签2"));

@@ -309,6 +309,25 @@ private Q_SLOTS:
         QVERIFY(window->isVisible());
     }
 
+    // Asked again, the one clock window comes to the front; Escape closes it.
+    void oneClockWindow()
+    {
+        SelectMenu *menu = child<SelectMenu>("选择菜单");
+        QTest::mouseClick(menu->itemButton(6, 2), Qt::LeftButton);
+        QPointer<QWidget> clock = window->findChild<QWidget *>(QStringLiteral("时钟窗口"));
+        QVERIFY(clock);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::mouseClick(menu->itemButton(6, 2), Qt::LeftButton);
+        QCOMPARE(window->findChildren<QWidget *>(QStringLiteral("时钟窗口")).size(), 1);
+        QVERIFY(clock);
+        QTRY_VERIFY(clock->isActiveWindow());
+        QVERIFY(closesOnEscape(clock));
+        QTest::mouseClick(menu->itemButton(6, 2), Qt::LeftButton);
+        QCOMPARE(window->findChildren<QWidget *>(QStringLiteral("时钟窗口")).size(), 1);
+        QVERIFY(window->findChild<QWidget *>(QStringLiteral("时钟窗口"))->isVisible());
+    }
+
     void closePaths_data()
     {
         QTest::addColumn<QString>("path");
@@ -345,20 +364,40 @@ private Q_SLOTS:
         context.database.closeAll();
     }
 
-    void musicPlayerStartsWithoutReport_data()
+    // "播放MP3" hands the chosen file to the desktop's opener, which plays it
+    // in the default music player; what is missing is named.
+    void musicPlaysThroughTheDesktopOpener_data()
     {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("chosen");
         QTest::addColumn<bool>("starts");
-        QTest::newRow("player present") << true;
-        QTest::newRow("player missing") << false;
+        QTest::addColumn<QStringList>("started");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("played") << QStringList{"xdg-open"} << "/music/歌.mp3" << true
+                                << QStringList{"xdg-open /music/歌.mp3"} << QStringList{};
+        QTest::newRow("choice cancelled") << QStringList{"xdg-open"} << "" << true << QStringList{} << QStringList{};
+        QTest::newRow("no opener") << QStringList{} << "/music/歌.mp3" << true << QStringList{}
+                                   << QStringList{"没有找到打开音乐文件的程序，请安装软件包 xdg-utils 后再试。"};
+        QTest::newRow("opener fails") << QStringList{"xdg-open"} << "/music/歌.mp3" << false
+                                      << QStringList{"xdg-open /music/歌.mp3"}
+                                      << QStringList{"无法播放“/music/歌.mp3”：打开音乐文件的程序没有启动。"};
     }
 
-    void musicPlayerStartsWithoutReport()
+    void musicPlaysThroughTheDesktopOpener()
     {
+        QFETCH(QStringList, installed);
+        QFETCH(QString, chosen);
         QFETCH(bool, starts);
+        QFETCH(QStringList, started);
+        QFETCH(QStringList, messages);
+        fixture->launcher.existing = installed;
         fixture->launcher.startResult = starts;
+        fixture->files.answers.enqueue(chosen);
         QTest::mouseClick(child<SelectMenu>("选择菜单")->itemButton(6, 3), Qt::LeftButton);
-        QCOMPARE(fixture->launcher.started, QStringList{fixture->context.programDir + QStringLiteral("/yingye/mp3")});
-        QVERIFY(fixture->messages.requests.isEmpty());
+        QCOMPARE(fixture->launcher.started, started);
+        QCOMPARE(fixture->messages.texts(), messages);
+        if (!installed.isEmpty())
+            QCOMPARE(fixture->files.requests, QStringList{"open|选择要播放的音乐|MP3 音乐 (*.mp3)"});
     }
 
     void diaryFontAppliedOnlyWhenConfirmed_data()

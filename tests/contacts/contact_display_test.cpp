@@ -1,3 +1,4 @@
+#include "contacts/category_filter.h"
 #include "platform/widgets/picture_box.h"
 #include "support/contact_window.h"
 
@@ -136,6 +137,29 @@ private Q_SLOTS:
         QTRY_COMPARE(app->labelText("姓名标签"), QStringLiteral("李四"));
         QTest::keyClick(app->window, Qt::Key_A, Qt::AltModifier);
         QTRY_COMPARE(app->labelText("姓名标签"), QStringLiteral("张三"));
+    }
+
+    // Right after the login or a tab change no file is current: previous and
+    // next open the contact file, or the chosen category's view, display its
+    // first contact and move from there.
+    void navigationReachesTheContactsFirst()
+    {
+        app->clickButton("下一位按钮");
+        QCOMPARE(app->labelText("姓名标签"), QStringLiteral("李四"));
+        QCOMPARE(app->title(), QStringLiteral("Quillmere ( 2 / 3 )__查找好友"));
+
+        app->selectTab(MainWindow::AddTab);
+        app->selectTab(MainWindow::FindTab);
+        app->clickMenuItem(0, 0);
+        QCOMPARE(app->labelText("姓名标签"), QStringLiteral("张三"));
+        QCOMPARE(app->title(), QStringLiteral("Quillmere ( 1 / 3 )__查找好友"));
+
+        app->chooseCategory(QStringLiteral("好友"));
+        app->context.database.closeAll();
+        app->clickButton("下一位按钮");
+        QVERIFY(categoryViewIsCurrent(app->context));
+        QCOMPARE(app->labelText("姓名标签"), QStringLiteral("李四"));
+        QCOMPARE(app->title(), QStringLiteral("Quillmere ( 1 / 1 )__查找好友"));
     }
 
     // After a filter the count of the file displayed before still bounds

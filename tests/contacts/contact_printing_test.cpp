@@ -6,6 +6,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPrinter>
+
+#include <numeric>
 #include <QTest>
 
 using namespace qm;
@@ -97,9 +101,38 @@ private Q_SLOTS:
         QCOMPARE(preview.titles.size(), 2);
         QVERIFY(QFileInfo(preview.pdfPath).size() > 0);
 
+        QCOMPARE(preview.orientations, QList<QPageLayout::Orientation>{QPageLayout::Landscape});
+
         // A tab change empties the grid.
         app->selectTab(MainWindow::FindTab);
         QCOMPARE(app->child<GridDataSource>("数据源1")->rowCount(), 0);
+    }
+
+    // Ten columns on a landscape page at 9 pt: narrow columns keep their
+    // width, long values wrap within what is left.
+    void listLayoutFitsThePageAtAReadableSize()
+    {
+        QCOMPARE(contactListFont().pointSizeF(), 9.0);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        const QFontMetricsF metrics(QFont(contactListFont(), &printer), &printer);
+        const qreal pageWidth = printer.pageLayout().paintRectPixels(printer.resolution()).width();
+        const QString longAddress = QString(80, u'址');
+        const QList<QStringList> rows = {
+            {"姓名", "性别", "家庭地址", "电子邮件"},
+            {"张三", "男", longAddress, QStringLiteral("zhang.san.with.a.long.name@example.cn")},
+        };
+        const ContactListLayout layout = layOutContactList(rows, metrics, pageWidth);
+        const qreal total = std::accumulate(layout.columnWidths.begin(), layout.columnWidths.end(), 0.0);
+        QVERIFY(total <= pageWidth + 0.5);
+        QVERIFY(layout.columnWidths[2] < metrics.horizontalAdvance(longAddress));
+        QVERIFY(layout.rowHeights[1] >= 2 * metrics.height());  // the address wraps
+        QCOMPARE(layOutContactList(QList<QStringList>{QStringList{"姓名", "性别"}}, metrics, pageWidth).rowHeights.size(), 1);
+
+        // What fits keeps its natural width.
+        const ContactListLayout narrow = layOutContactList(rows.mid(0, 1), metrics, pageWidth);
+        QVERIFY(narrow.columnWidths[1] < narrow.columnWidths[2]);
+        QVERIFY(narrow.columnWidths[1] >= metrics.horizontalAdvance(QStringLiteral("性别")));
     }
 
     void cardTemplateHoldsTheCardCells_data()

@@ -88,6 +88,9 @@ private Q_SLOTS:
         QTest::newRow("surname 单 read shan4") << "善" << QStringList{"单田芳"} << QStringList{"6"};
         QTest::newRow("surname 曾 read zeng1") << "增" << QStringList{"曾小贤"} << QStringList{"7"};
         QTest::newRow("compound surname 万俟") << "莫其" << QStringList{"万俟明"} << QStringList{"8"};
+        QTest::newRow("pinyin of the surname") << "zhang" << QStringList{"张伟", "章明", "张强"}
+                                               << QStringList{"1", "3", "5"};
+        QTest::newRow("pinyin initials") << "zw" << QStringList{"张伟"} << QStringList{"1"};
         QTest::newRow("no match") << "赵" << QStringList{} << QStringList{};
         QTest::newRow("empty input lists all")
             << "" << QStringList{"张伟", "王芳", "章明", "汪洋", "张强", "单田芳", "曾小贤", "万俟明", "李四"}

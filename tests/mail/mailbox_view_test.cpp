@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "support/controls.h"
 #include "support/fake_services.h"
+#include "support/window_checks.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -164,6 +165,23 @@ private Q_SLOTS:
         control<QPushButton>(window, "超文本")->click();
         QVERIFY(htmlWindow());
         QCOMPARE(QFileInfo(HtmlViewWindow::pagePath(fixture->context)).size(), 0);
+    }
+
+    // Like every window, both open centred over the main window and close on
+    // Escape, with or without a window manager.
+    void htmlViewAndAttachmentsOpenCentred()
+    {
+        choose(2);
+        control<QPushButton>(window, "超文本")->click();
+        QWidget *view = htmlWindow();
+        QVERIFY(view);
+        QVERIFY(centredOver(view, window));
+        QVERIFY(closesOnEscape(view));
+        control<QPushButton>(window, "查看附件按钮")->click();
+        QWidget *attachments = attachmentWindow();
+        QVERIFY(attachments);
+        QVERIFY(centredOver(attachments, window));
+        QVERIFY(closesOnEscape(attachments));
     }
 
     void attachmentsOfTheChosenMessageOnly()

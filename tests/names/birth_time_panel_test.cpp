@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 using namespace qm;
@@ -19,14 +20,14 @@ private Q_SLOTS:
     {
         fixture = std::make_unique<ShellFixture>();
         fixture->clock.time = QDateTime(QDate(2024, 4, 18), QTime(8, 30));
-        window = std::make_unique<QWidget>();
+        window = new QWidget;
         window->resize(664, 460);
-        panel = new BirthTimePanel(fixture->context, window.get());
+        panel = new BirthTimePanel(fixture->context, window.data());
         window->show();
     }
     void cleanup()
     {
-        window.reset();
+        delete window.data();
         fixture.reset();
     }
 
@@ -39,10 +40,10 @@ private Q_SLOTS:
             {"画板1", {605, 6, 24, 18}},            {"画板2", {605, 21, 24, 18}},      {"透明标签3", {634, 8, 17, 24}},
         };
         for (const auto &[name, place] : places) {
-            const QWidget *widget = control<QWidget>(window.get(), name);
-            QCOMPARE(QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size()), place);
+            const QWidget *widget = control<QWidget>(window.data(), name);
+            QCOMPARE(QRect(widget->mapTo(window.data(), QPoint(0, 0)), widget->size()), place);
         }
-        QCOMPARE(control<QLabel>(window.get(), "标签4")->text(), QStringLiteral("出生日期:"));
+        QCOMPARE(control<QLabel>(window.data(), "标签4")->text(), QStringLiteral("出生日期:"));
     }
 
     void setUpShowsTodayAtMidnight()
@@ -142,20 +143,20 @@ private Q_SLOTS:
     }
 
 private:
-    LunarDateBox *dateBox() const { return control<LunarDateBox>(window.get(), "农历日期框1"); }
+    LunarDateBox *dateBox() const { return control<LunarDateBox>(window.data(), "农历日期框1"); }
     QString text(const char *name) const
     {
         if (auto *edit = window->findChild<QLineEdit *>(QString::fromUtf8(name)))
             return edit->text();
-        return control<QLabel>(window.get(), name)->text();
+        return control<QLabel>(window.data(), name)->text();
     }
     void setText(const char *name, const QByteArray &value)
     {
-        QLineEdit *edit = control<QLineEdit>(window.get(), name);
+        QLineEdit *edit = control<QLineEdit>(window.data(), name);
         edit->clear();
         QTest::keyClicks(edit, QString::fromUtf8(value));
     }
-    int trigramOn(const char *name) const { return trigramOf(*control<Canvas>(window.get(), name)); }
+    int trigramOn(const char *name) const { return trigramOf(*control<Canvas>(window.data(), name)); }
 
     // The trigram number drawn on a canvas, 0 when it is blank or not a trigram.
     static int trigramOf(const Canvas &canvas)
@@ -184,7 +185,7 @@ private:
     }
 
     std::unique_ptr<ShellFixture> fixture;
-    std::unique_ptr<QWidget> window;
+    QPointer<QWidget> window;
     BirthTimePanel *panel = nullptr;
 };
 

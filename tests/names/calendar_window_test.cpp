@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "support/controls.h"
 #include "support/fake_services.h"
+#include "support/window_checks.h"
 
 #include <QPointer>
 #include <QTabWidget>
@@ -40,7 +41,7 @@ private Q_SLOTS:
         QVERIFY(calendarWindow->isVisible());
         QCOMPARE(calendarWindow->windowTitle(), QStringLiteral("日历"));
         QCOMPARE(calendarWindow->windowModality(), Qt::ApplicationModal);
-        QCOMPARE(calendarWindow->pos(), QPoint(50, 50));
+        QVERIFY(centredOver(calendarWindow, window));
         QTabWidget *tabs = control<QTabWidget>(calendarWindow, "高级选择夹1");
         QCOMPARE(tabs->count(), 1);
         QCOMPARE(tabs->tabText(0), QStringLiteral("公历农历对照表"));
@@ -51,6 +52,14 @@ private Q_SLOTS:
         calendarWindow->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!calendarWindow);
+    }
+
+    // Without a window manager there is no close control: Escape closes it.
+    void escapeCloses()
+    {
+        QVERIFY(closesOnEscape(calendarWindow));
+        QVERIFY(!calendarWindow);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     // February 2024: starts on a Thursday; 立春 on the 4th, the Spring

@@ -263,7 +263,7 @@ private Q_SLOTS:
         for (int column = 1; column <= 6; ++column)
             QCOMPARE(source.cellText(1, column), heading[column - 1]);
         const QStringList first = {QStringLiteral("张三"), QStringLiteral("100080"), QStringLiteral("7"),
-                                   QStringLiteral("真"), QStringLiteral("2024-03-05 08:30:00"), QString()};
+                                   QStringLiteral("真"), QStringLiteral("2024年3月5日 08:30"), QString()};
         const QStringList second = {QStringLiteral("李四"), QStringLiteral("12.5"), QStringLiteral("-3"),
                                     QStringLiteral("假"), QString(), QStringLiteral("3 字节")};
         for (int column = 1; column <= 6; ++column) {

@@ -9,6 +9,8 @@ class PinyinTest : public QObject {
 private Q_SLOTS:
     void soundsLikePrefix_data();
     void soundsLikePrefix();
+    void spellsPrefix_data();
+    void spellsPrefix();
 };
 
 void PinyinTest::soundsLikePrefix_data()
@@ -71,6 +73,40 @@ void PinyinTest::soundsLikePrefix()
     QFETCH(QString, search);
     QFETCH(bool, matches);
     QCOMPARE(Pinyin::instance().soundsLikePrefix(name, search), matches);
+}
+
+void PinyinTest::spellsPrefix_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<bool>("matches");
+
+    QTest::newRow("surname in full") << QStringLiteral("张伟") << QStringLiteral("zhang") << true;
+    QTest::newRow("whole name, any case") << QStringLiteral("张伟") << QStringLiteral("ZhangWei") << true;
+    QTest::newRow("initials") << QStringLiteral("张伟") << QStringLiteral("zw") << true;
+    QTest::newRow("starts of syllables") << QStringLiteral("张伟") << QStringLiteral("zhw") << true;
+    QTest::newRow("full then initial") << QStringLiteral("张伟") << QStringLiteral("zhangw") << true;
+    QTest::newRow("spaces skipped") << QStringLiteral("张伟") << QStringLiteral("zhang wei") << true;
+    QTest::newRow("other given name") << QStringLiteral("张伟") << QStringLiteral("zhangwu") << false;
+    QTest::newRow("other initials") << QStringLiteral("张伟") << QStringLiteral("wz") << false;
+    QTest::newRow("longer than the name") << QStringLiteral("张伟") << QStringLiteral("zwq") << false;
+    QTest::newRow("given name alone") << QStringLiteral("张伟") << QStringLiteral("wei") << false;
+    QTest::newRow("any reading of a surname") << QStringLiteral("单田芳") << QStringLiteral("shan") << true;
+    QTest::newRow("compound surname") << QStringLiteral("万俟明") << QStringLiteral("moqi") << true;
+    QTest::newRow("ü as v") << QStringLiteral("吕布") << QStringLiteral("lvb") << true;
+    QTest::newRow("ü as u") << QStringLiteral("吕布") << QStringLiteral("lubu") << true;
+    QTest::newRow("Latin name as itself") << QStringLiteral("Alice王") << QStringLiteral("alicew") << true;
+    QTest::newRow("not only letters") << QStringLiteral("张伟") << QStringLiteral("z1") << false;
+    QTest::newRow("Chinese search spells nothing") << QStringLiteral("张伟") << QStringLiteral("张") << false;
+    QTest::newRow("empty search spells nothing") << QStringLiteral("张伟") << QString() << false;
+}
+
+void PinyinTest::spellsPrefix()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, search);
+    QFETCH(bool, matches);
+    QCOMPARE(Pinyin::instance().spellsPrefix(name, search), matches);
 }
 
 QTEST_GUILESS_MAIN(PinyinTest)

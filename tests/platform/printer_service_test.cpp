@@ -27,12 +27,14 @@ private Q_SLOTS:
         QVERIFY(families.contains(chinese.first()));
     }
 
-    void installedFamilyIsUsedAlone()
+    void installedFamilyIsUsedWithTheRareCharacterFontBehind()
     {
-        const QString installed = QFontDatabase::families().value(0);
+        QStringList others = QFontDatabase::families();
+        others.removeAll(rareCharacterFontFamily());
+        const QString installed = others.value(0);
         QVERIFY(!installed.isEmpty());
         const QFont font = QtPrinterService::printFont(installed, 9);
-        QCOMPARE(font.families(), QStringList{installed});
+        QCOMPARE(font.families(), (QStringList{installed, rareCharacterFontFamily()}));
     }
 
     void withoutPrinterTheJobOpensInThePreview()

@@ -1,10 +1,18 @@
 #include "platform/qt_services.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -13,7 +21,15 @@ using namespace qm;
 class QtDesktopTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { useChineseDesktop(); }
+    void initTestCase()
+    {
+        useChineseDesktop();
+        // A home of our own, whose documents folder the dialogs open in.
+        QVERIFY(home.isValid());
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+    }
 
     // Whatever the system's locale and style: Chinese dates, "*" echoes.
     void chineseDesktop()
@@ -30,6 +46,25 @@ private Q_SLOTS:
         again.setEchoMode(QLineEdit::Password);
         QTest::keyClicks(&again, QStringLiteral("xy"));
         QCOMPARE(again.displayText(), QStringLiteral("**"));
+    }
+
+    // A name with a character of the extension planes shows that character,
+    // drawn by the rare-character font where the program's font lacks it.
+    void rareCharactersShowInTheProgramsFont()
+    {
+        QVERIFY2(QFontDatabase::hasFamily(rareCharacterFontFamily()),
+                 "the rare-character font is not installed (Debian package fonts-babelstone-han)");
+        QVERIFY(QApplication::font().families().contains(rareCharacterFontFamily()));
+        QTextLayout layout(QStringLiteral("𠮷野"), QApplication::font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        bool rareDrawn = false;
+        for (const QGlyphRun &run : layout.glyphRuns()) {
+            QVERIFY2(!run.glyphIndexes().contains(0), qPrintable(run.rawFont().familyName()));
+            rareDrawn = rareDrawn || run.rawFont().supportsCharacter(0x20BB7u);
+        }
+        QVERIFY(rareDrawn);
     }
 
     void messageBoxesShowTheirCaptionWhole_data()
@@ -63,6 +98,41 @@ private Q_SLOTS:
         const int captionWidth = QFontMetrics(QApplication::font()).horizontalAdvance(shownCaption);
         QVERIFY2(width >= 280 && width >= captionWidth + 100, qPrintable(QString::number(width)));
     }
+
+    // Save dialogs open among the user's documents, then in the last folder
+    // used, and give a name typed bare the filter's extension.
+    void saveDialogsStartInDocumentsAndAddTheExtension()
+    {
+        QtFileDialogService dialogs;
+        QTemporaryDir chosenFolder;
+        QStringList openedIn;
+        QString typed;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            openedIn.append(dialog->directory().absolutePath());
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            name->setText(typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        poll.start(10);
+        typed = chosenFolder.filePath(QStringLiteral("报告"));
+        QCOMPARE(dialogs.saveFile(nullptr, QStringLiteral("保存"), QString(), QStringLiteral("文本文件 (*.txt)")),
+                 chosenFolder.filePath(QStringLiteral("报告.txt")));
+        typed = QStringLiteral("照片.jpg");
+        QCOMPARE(dialogs.saveFile(nullptr, QStringLiteral("保存"), QString(), QStringLiteral("文本文件 (*.txt)")),
+                 chosenFolder.filePath(QStringLiteral("照片.jpg")));
+        typed = QStringLiteral("附件");
+        QCOMPARE(dialogs.saveFile(nullptr, QStringLiteral("保存"), QString(), QStringLiteral("所有文件 (*)")),
+                 chosenFolder.filePath(QStringLiteral("附件")));
+        QCOMPARE(openedIn, (QStringList{QDir(home.path()).filePath(QStringLiteral("Documents")),
+                                        QDir(chosenFolder.path()).absolutePath(), QDir(chosenFolder.path()).absolutePath()}));
+    }
+
+private:
+    QTemporaryDir home;
 };
 
 QTEST_MAIN(QtDesktopTest)

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,6 +127,11 @@ private Q_SLOTS:
         QCOMPARE(records[1][2].toLongLong(), 42);
         QCOMPARE(records[2][3].toBool(), true);
         QCOMPARE(records[2][4].toDateTime(), when);
+        // Shown in the program's form, in local time.
+        const auto *cells = qobject_cast<QStyledItemDelegate *>(table()->itemDelegate());
+        QVERIFY(cells);
+        QCOMPARE(cells->displayText(table()->item(2, 4)->data(Qt::DisplayRole), QLocale()),
+                 QStringLiteral("2026年3月5日 08:30"));
         QCOMPARE(records[2][0].toString(), QStringLiteral("丙"));
     }
 

@@ -48,7 +48,7 @@ private Q_SLOTS:
         QVERIFY(fixture.launcher.started.isEmpty());
         QCOMPARE(fixture.messages.requests.size(), 1);
         const MessageRequest &shown = fixture.messages.requests.first();
-        QCOMPARE(shown.text, QStringLiteral("你的操作系统暂时找不到 calc.exe"));
+        QCOMPARE(shown.text, QStringLiteral("没有找到计算器程序，请安装软件包 gnome-calculator 后再试。"));
         QVERIFY(shown.caption.isEmpty());
         QCOMPARE(shown.icon, MessageIcon::None);
         QCOMPARE(shown.buttons, MessageButtons::Ok);

@@ -1,8 +1,12 @@
 #include "support/fake_services.h"
 
+#include <QApplication>
+
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPrinter>
+#include <QWidget>
 
 namespace qm::test {
 
@@ -70,6 +74,7 @@ void RecordingPreview::preview(QWidget *, const QString &title, const std::funct
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdfPath);
     paint(&printer);
+    orientations.append(printer.pageLayout().orientation());
 }
 
 bool RecordingLauncher::startDetached(const QString &program, const QStringList &arguments)
@@ -126,6 +131,19 @@ ShellFixture::ShellFixture()
 {
     context.programDir = program.dir();
     context.services = {&messages, &files, &fonts, &printer, &preview, &launcher, &exit, &clock};
+}
+
+ShellFixture::~ShellFixture()
+{
+    // A test that failed half-way may leave windows open; none may reach the
+    // services and the context after this.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        windows.append(window);
+    for (const QPointer<QWidget> &window : windows)
+        delete window.data();  // deleting a window deletes the windows it owns
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace qm::test

@@ -5,6 +5,7 @@
 #include "support/scratch_program.h"
 
 #include <QList>
+#include <QPageLayout>
 #include <QQueue>
 #include <QStringList>
 #include <memory>
@@ -57,7 +58,8 @@ public:
 };
 
 // Records the titles of the previews opened; with a pdfPath set, also paints
-// each preview into that PDF so a test can check that pages were drawn.
+// each preview into that PDF so a test can check that pages were drawn, and
+// records the page orientation the painting left the printer in.
 class RecordingPreview : public PrintPreviewService {
 public:
     void preview(QWidget *parent, const QString &title,
@@ -65,6 +67,7 @@ public:
 
     QStringList titles;
     QString pdfPath;
+    QList<QPageLayout::Orientation> orientations;
 };
 
 // Records the programs started (program and arguments joined by spaces);
@@ -94,8 +97,15 @@ public:
 
 // A program run over a scratch copy of the program folder with every
 // desktop service faked. Windows take `context`; tests read the fakes.
+// Windows a test opens over the context must not outlive the fixture: its
+// destruction deletes every top-level window still there, so a test holds
+// its windows by QPointer (or on the stack), never by owning pointer.
+// `context` is declared last: it goes first, before the services it names.
 struct ShellFixture {
     ShellFixture();
+    ~ShellFixture();
+    ShellFixture(const ShellFixture &) = delete;
+    ShellFixture &operator=(const ShellFixture &) = delete;
     // Makes sure the contact file, the category view and the receive
     // account file exist, keyed with the empty password, and fills them
     // afresh: `contacts` empty records, none, and one record of two empty

@@ -1,6 +1,9 @@
 #include "support/window_checks.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QRegion>
+#include <QTest>
 #include <QScreen>
 #include <QWidget>
 
@@ -40,6 +43,19 @@ bool centredOver(const QWidget *window, const QWidget *over)
     const QPoint centre = over->window()->frameGeometry().center();
     return placedOnAxis(placed.left(), placed.width(), centre.x(), area.left(), area.width())
         && placedOnAxis(placed.top(), placed.height(), centre.y(), area.top(), area.height());
+}
+
+bool closesOnEscape(QWidget *window)
+{
+    QPointer<QWidget> watched = window;
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) {
+        qWarning("closesOnEscape: %s did not become active", qPrintable(window->windowTitle()));
+        return false;
+    }
+    QTest::keyClick(window, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return !watched || !watched->isVisible();
 }
 
 }  // namespace qm::test

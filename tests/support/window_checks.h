@@ -13,4 +13,8 @@ bool cutAtEveryCorner(const QWidget *window);
 // of a window frame.
 bool centredOver(const QWidget *window, const QWidget *over);
 
+// Activates the window and presses Escape in it, as a user without a window
+// manager would close it; true when the window is then closed.
+bool closesOnEscape(QWidget *window);
+
 }  // namespace qm::test

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <iterator>
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace qm {
 namespace {
@@ -50,6 +52,44 @@ QList<Sound> soundsOf(const QString &text)
     return sounds;
 }
 
+bool isLatinLetter(char32_t character)
+{
+    return (character >= U'a' && character <= U'z') || (character >= U'A' && character <= U'Z');
+}
+
+// The lengths of the non-empty starts of `letters` that typed begins with.
+QList<qsizetype> typedStarts(std::u32string_view typed, const char *letters)
+{
+    QList<qsizetype> lengths;
+    for (qsizetype length = 0; letters[length] != '\0' && length < qsizetype(typed.size()); ++length) {
+        const char32_t wanted = char32_t(letters[length]);
+        const char32_t got = typed[length];
+        if (got != wanted && !(wanted == U'v' && got == U'u'))
+            break;
+        lengths.append(length + 1);
+    }
+    return lengths;
+}
+
+// Whether typed is spelled by the characters of named from `index` on, each
+// character by the start of one of its syllables.
+bool spells(const QList<Sound> &named, qsizetype index, std::u32string_view typed)
+{
+    if (typed.empty())
+        return true;
+    if (index >= named.size())
+        return false;
+    const Sound &sound = named[index];
+    if (sound.readings.empty())
+        return sound.character == typed.front() && spells(named, index + 1, typed.substr(1));
+    for (const std::uint16_t reading : sound.readings) {
+        for (const qsizetype length : typedStarts(typed, kReadingLetters[reading]))
+            if (spells(named, index + 1, typed.substr(length)))
+                return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 const Pinyin &Pinyin::instance()
@@ -64,6 +104,19 @@ bool Pinyin::soundsLikePrefix(const QString &name, const QString &search) const
     const QList<Sound> named = soundsOf(name);
     return searched.size() <= named.size()
            && std::equal(searched.begin(), searched.end(), named.begin(), soundAlike);
+}
+
+bool Pinyin::spellsPrefix(const QString &name, const QString &search) const
+{
+    std::u32string typed;
+    for (const char32_t character : search.toUcs4()) {
+        if (QChar::isSpace(character))
+            continue;
+        if (!isLatinLetter(character))
+            return false;
+        typed.push_back(QChar::toCaseFolded(character));
+    }
+    return !typed.empty() && spells(soundsOf(name), 0, typed);
 }
 
 }  // namespace qm

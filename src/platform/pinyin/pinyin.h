@@ -19,6 +19,20 @@ public:
     // by character: a surname finds every name with that surname, a full
     // name finds that name. An empty search matches every name.
     bool soundsLikePrefix(const QString &name, const QString &search) const;
+
+    // True when search, Latin letters alone (any case), spells the leading
+    // characters of name in pinyin without tones, as phones find contacts:
+    // each character by its whole syllable or the start of it, so "zhang",
+    // "zhangwei", "zw" and "zhw" all find 张伟. ü is typed "v" or "u". A
+    // character without a reading is typed as itself. White space is
+    // skipped; a search with anything but letters, or none, spells nothing.
+    bool spellsPrefix(const QString &name, const QString &search) const;
+
+    // What the name searches use: soundsLikePrefix or spellsPrefix.
+    bool matchesPrefix(const QString &name, const QString &search) const
+    {
+        return soundsLikePrefix(name, search) || spellsPrefix(name, search);
+    }
 };
 
 }  // namespace qm

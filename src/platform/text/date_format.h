@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 namespace qm {
@@ -10,6 +11,19 @@ namespace qm {
 inline QString chineseDateFormat()
 {
     return QStringLiteral("yyyy年M月d日");
+}
+
+// The same with the time of day where a time belongs: "2026年3月5日 09:30".
+inline QString chineseDateTimeFormat()
+{
+    return chineseDateFormat() + QStringLiteral(" HH:mm");
+}
+
+// A moment as the program shows it: in local time, in chineseDateTimeFormat;
+// empty for an invalid moment.
+inline QString chineseDateTimeText(const QDateTime &moment)
+{
+    return moment.isValid() ? moment.toLocalTime().toString(chineseDateTimeFormat()) : QString();
 }
 
 }  // namespace qm

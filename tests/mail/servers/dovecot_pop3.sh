@@ -116,7 +116,7 @@ service stats {
 }
 EOF
 
-reason() { grep -iE 'error|fatal|warning' "$dir/dovecot.log" 2>/dev/null | tail -n 5 || true; }
+reason() { grep -iE 'error|fatal|panic' "$dir/dovecot.log" 2>/dev/null | tail -n 5 || true; }
 # The daemon keeps no stream of ours open, so that whoever runs this script
 # (CTest) sees it end.
 dovecot -c "$dir/dovecot.conf" </dev/null >"$dir/start.out" 2>&1 \
