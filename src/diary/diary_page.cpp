@@ -75,6 +75,7 @@ void DiaryPage::buildControls()
 
     searchTextEdit_->setObjectName(QStringLiteral("日记搜索框"));
     searchTextEdit_->setGeometry(246, 6, 220, 22);
+    searchTextEdit_->setAccessibleName(QStringLiteral("搜索日记内容"));
     searchTextEdit_->setPlaceholderText(QStringLiteral("标题或正文中的字词"));
     searchTextButton_->setObjectName(QStringLiteral("日记搜索按钮"));
     searchTextButton_->setGeometry(472, 5, 90, 24);

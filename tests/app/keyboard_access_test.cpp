@@ -155,7 +155,7 @@ private Q_SLOTS:
             << tab(MainWindow::StartTab)
             << QStringList{"最小化", "关闭", "查找好友", "加入好友", "全部打印", "电了邮件", "电子日记本",
                            "收支流水帐", "启动界面", "备份\\恢复", "日历", "时钟", "播放MP3", "修改密码",
-                           "姓名分析", "启动界面"}
+                           "姓名分析", "生日提醒", "启动界面"}
             << QString();
         QTest::newRow("main window, find tab")
             << tab(MainWindow::FindTab)
@@ -174,7 +174,7 @@ private Q_SLOTS:
             << QStringList{"选择POP3邮件服务器", "端口输入", "用户名", "密码", "保存用户名和密码", "邮件列表", "邮件正文"}
             << QString();
         QTest::newRow("main window, diary tab")
-            << tab(MainWindow::DiaryTab) << QStringList{"查询日期", "按日期查寻", "日记列表", "日记正文"}
+            << tab(MainWindow::DiaryTab) << QStringList{"查询日期", "按日期查寻", "搜索日记内容", "搜索日记", "日记列表", "日记正文"}
             << QString();
         QTest::newRow("main window, journal tab")
             << tab(MainWindow::JournalTab)
@@ -200,7 +200,7 @@ private Q_SLOTS:
             << Opener([](ContactWindow &app) { return new SendWindow(app.context, *app.window); })
             << QStringList{"SMTP邮件服务器地址", "端口", "用户名", "密码", "用户名和密码保存", "收信人邮件地址",
                            "抄送邮件地址", "暗送邮件地址", "发信人邮件地址", "邮件标题", "邮件内容", "添加附件",
-                           "清除附件", "发送邮件"}
+                           "清除附件", "发送邮件", "发送邮件操作"}
             << QString();
         QTest::newRow("attachment window")
             << Opener([](ContactWindow &app) { return new AttachmentWindow(app.context, 1, app.window); })
@@ -217,10 +217,10 @@ private Q_SLOTS:
             << QStringList{"字体名称", "默认字体", "字体大小", "纵向偏移", "置字体", "文本颜色"} << QString();
         QTest::newRow("password change")
             << Opener([](ContactWindow &app) { return new PasswordChangeWindow(app.context, app.window); })
-            << QStringList{"请输入旧密码", "输入新密码", "确定修改"} << QString();
+            << QStringList{"请输入旧密码", "输入新密码", "确认新密码", "确定修改"} << QString();
         QTest::newRow("backup and restore")
             << Opener([](ContactWindow &app) { return new BackupWindow(app.context, app.window); })
-            << QStringList{"备 份", "恢 复"} << QString();
+            << QStringList{"备 份", "恢 复", "选择位置…"} << QString();
         QTest::newRow("calendar")
             << Opener([](ContactWindow &app) { return new CalendarWindow(app.context, app.window); })
             << QStringList{"公历农历对照表", "农历月历"} << QString();

@@ -128,7 +128,7 @@ private Q_SLOTS:
             QCOMPARE(texts, expected[group].second);
             items += texts.size();
         }
-        QCOMPARE(items, 26);
+        QCOMPARE(items, 30);
     }
 
     void groupClickSelectsTab_data()

@@ -208,6 +208,7 @@ private Q_SLOTS:
 
     void deletingTheLastContactLeavesNothingToShow()
     {
+        app.reset();  // a fixture closes every window left open, so the old one goes first
         app = std::make_unique<ContactWindow>(QList<Contact>{contactNamed(QStringLiteral("张三"))});
         QVERIFY(app->isOpen());
         showAllAndStepTo(1);
