@@ -2,6 +2,7 @@
 // and HTML each (about 1 GB of bodies), written by the store's own writer.
 #include "app/user_files.h"
 #include "mail/mail_store.h"
+#include "mail/mailbox_view.h"
 #include "platform/record_database.h"
 #include "platform/widgets/report_list.h"
 #include "resident_memory.h"
@@ -60,7 +61,7 @@ struct Store {
     {
         createMissingUserFiles(dir.path(), QStringLiteral("登录口令"), nullptr);
         MailStoreWriter writer(messages, attachments);
-        writer.openEmptied();
+        writer.open();
         for (int number = 1; number <= kMessages; ++number) {
             const Pop3Message message = messageOf(number);
             writer.append(message, 2 * kBodyBytes, QStringLiteral("UID%1").arg(number));
@@ -149,9 +150,29 @@ void BM_ShowChosenMessage(benchmark::State &state)
 }
 BENCHMARK(BM_ShowChosenMessage)->Unit(benchmark::kMillisecond);
 
-// A retrieval of 10 messages by the store's writer while the mail tab has
-// the store listed. The writer empties the store first, as a retrieval
-// does today, so this runs last and once.
+// What opening the mail tab does: the stored messages into the mail list,
+// newest first.
+void BM_OpenMailTab(benchmark::State &state)
+{
+    store();
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        store().changeOneRecord();
+        auto list = std::make_unique<ReportList>();
+        state.ResumeTiming();
+        listStoredMessages(*list, store().messages);
+        rows = list->rowCount();
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_OpenMailTab)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A retrieval of 10 new messages appended by the store's writer while the
+// mail tab has the store listed; it runs last and once.
 void BM_Retrieve10Messages(benchmark::State &state)
 {
     ReportList list;
@@ -160,7 +181,7 @@ void BM_Retrieve10Messages(benchmark::State &state)
     for (auto _ : state) {
         const double before = bench::residentMegabytes();
         MailStoreWriter writer(store().messages, store().attachments);
-        writer.openEmptied();
+        writer.open();
         for (int number = 1; number <= 10; ++number)
             writer.append(messageOf(kMessages + number), 2 * kBodyBytes, QStringLiteral("NEW%1").arg(number));
         writer.commit();

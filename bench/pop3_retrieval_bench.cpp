@@ -4,6 +4,7 @@
 #include "mail/pop3_retrieval.h"
 #include "resident_memory.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
@@ -90,5 +91,52 @@ void BM_RetrieveLargeMessageMemory(benchmark::State &state)
     state.counters["rss_rise_MB"] = peakResidentMegabytes() - before;
 }
 BENCHMARK(BM_RetrieveLargeMessageMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Delivers `count` small messages after the `first` of the mailbox.
+void deliver(const Server &server, int first, int count)
+{
+    const QString box = server.dir + QStringLiteral("/mail/qm/new/");
+    for (int number = first; number < first + count; ++number) {
+        QFile file(box + QStringLiteral("%1.M1P1.qm").arg(1000000000 + number));
+        file.open(QIODevice::WriteOnly);
+        file.write(QStringLiteral("From: Sender %1 <s%1@example.com>\r\nTo: qm@example.com\r\nSubject: 第%1封\r\n"
+                                  "Message-ID: <%1@example.com>\r\nDate: Mon, 14 Dec 2026 09:30:00 +0800\r\n\r\n"
+                                  "这是第%1封测试邮件，用来衡量只接收新邮件的速度。\r\n")
+                       .arg(number)
+                       .toUtf8());
+    }
+}
+
+// A second "接收邮件" on a mailbox of 5,000 messages of which 10 are new,
+// from connecting to the last commit. The mailbox is emptied and filled
+// here, and retrieved whole once before the timing.
+void BM_ReceiveTenNewOfFiveThousand(benchmark::State &state)
+{
+    const Server server;
+    for (const char *folder : {"/mail/qm/new", "/mail/qm/cur"}) {
+        QDir box(server.dir + QLatin1String(folder));
+        for (const QString &name : box.entryList(QDir::Files))
+            box.remove(name);
+    }
+    QFile::remove(server.dir + QStringLiteral("/mail/qm/dovecot-uidlist"));
+    constexpr int kStored = 5000;
+    constexpr int kNew = 10;
+    deliver(server, 0, kStored);
+    QTemporaryDir data;
+    createMissingUserFiles(data.path(), QString(), nullptr);
+    if (retrieveInto(data.path(), server, state) != kStored)
+        state.SkipWithError("the first retrieval stored too few messages");
+    int delivered = kStored;
+    int fetched = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        deliver(server, delivered, kNew);
+        delivered += kNew;
+        state.ResumeTiming();
+        fetched = retrieveInto(data.path(), server, state);
+    }
+    state.counters["fetched"] = fetched;
+}
+BENCHMARK(BM_ReceiveTenNewOfFiveThousand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

@@ -80,3 +80,7 @@ done
 fill 1 30000000
 echo "mailbox: 1 message, $(du -sk "$server/mail/qm/new" | cut -f1) KB"
 "$bench" --benchmark_filter=BM_RetrieveLargeMessageMemory
+
+# A second retrieval of 10 new messages on a mailbox of 5,000: the
+# benchmark fills the mailbox itself.
+"$bench" --benchmark_filter=BM_ReceiveTenNewOfFiveThousand

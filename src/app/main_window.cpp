@@ -267,6 +267,7 @@ void MainWindow::onTabChanged()
 {
     menu_->openGroup(tabs_->currentIndex());
     resetTabViews(context_, tabViews());
+    mailPage_->showStoredMail();
     refreshTitle();
 }
 

@@ -1,6 +1,7 @@
 #include "app/user_files.h"
 
 #include "contacts/contact_record.h"
+#include "mail/mail_settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@ QList<UserFile> makeUserFiles()
     files.append({QStringLiteral("yuan13"), {number("结转")}, true, 0});
     files.append({QStringLiteral("my"), account, true, 1});
     files.append({QStringLiteral("my1"), account, true, 1});
+    files.append({QStringLiteral("my2"), mailSettingsFields(), true, 1});
     files.append({QStringLiteral("邮件信息"),
                   {text("发件人"), text("主题"), {QStringLiteral("日期"), FieldType::DateTime}, text("发件人地址"),
                    text("回复地址"), integer("附件个数"), text("正文"), text("超文本"), text("附加信息"),

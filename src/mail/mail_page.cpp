@@ -1,5 +1,6 @@
 #include "mail/mail_page.h"
 
+#include "mail/mail_settings.h"
 #include "mail/mailbox_view.h"
 #include "mail/send_window.h"
 #include "platform/widgets/report_list.h"
@@ -95,6 +96,8 @@ MailPage::MailPage(AppContext &context, ShellFrame &frame, QWidget *parent)
             &MailboxView::openAttachments);
     connect(addButton("按钮8", "导出邮件", {360, 382, 80, 26}), &QPushButton::clicked, mailbox_,
             &MailboxView::exportMessages);
+    connect(addButton("回复按钮", "回复", {444, 382, 60, 26}), &QPushButton::clicked, mailbox_, &MailboxView::reply);
+    connect(addButton("转发按钮", "转发", {508, 382, 60, 26}), &QPushButton::clicked, mailbox_, &MailboxView::forward);
     connect(mailList_, &ReportList::rowChosen, mailbox_, &MailboxView::showChosen);
 
     // The side menu's "写发邮件" on a button of its own, kept hidden.
@@ -117,14 +120,18 @@ void MailPage::bindMenuCommands(MenuDispatch &commands)
     commands.bind(mailGroup, writeItem, [this] { writeMail(); });
 }
 
+void MailPage::showStoredMail()
+{
+    mailbox_->showStored();
+    const MailSettings saved = loadMailSettings(context_);
+    if (!saved.pop3Server.isEmpty())
+        server_->setEditText(saved.pop3Server);
+    if (!saved.pop3Port.isEmpty())
+        port_->setEditText(saved.pop3Port);
+}
+
 void MailPage::writeMail()
 {
-    // A list still being filled by a retrieval stays as it is.
-    if (!mailbox_->retrieval().isRunning()) {
-        mailList_->removeAllRows();
-        mailText_->clear();
-        context_.selectedMessage = 0;
-    }
     openSendWindow(context_, frame_);
 }
 

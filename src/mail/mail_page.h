@@ -21,15 +21,17 @@ public:
     MailPage(AppContext &context, ShellFrame &frame, QWidget *parent = nullptr);
     void bindMenuCommands(MenuDispatch &commands) override;
 
+    // After every tab change: fills the mail list from the store and shows
+    // the saved POP3 server and port.
+    void showStoredMail();
+
     ReportList *mailList() const { return mailList_; }
     QPlainTextEdit *mailText() const { return mailText_; }
     QLineEdit *userName() const { return userName_; }
     QLineEdit *password() const { return password_; }
 
 private:
-    // "写发邮件": empties the mail list and the mail text, forgets the
-    // selected message (unless a retrieval is filling the list) and opens
-    // the send window.
+    // "写发邮件": opens the send window for a new mail; the list stays.
     void writeMail();
 
     QPushButton *addButton(const char *name, const char *caption, const QRect &geometry);

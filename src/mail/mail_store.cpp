@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 
 namespace qm {
@@ -27,6 +28,19 @@ QStringList shownFields(const RecordDatabase &database, std::initializer_list<in
 
 // The mark of a retrieval under way, beside the message file.
 QString unfinishedMark(const QString &messagePath) { return messagePath + QStringLiteral(".unfinished"); }
+
+// Sets the mark on the disk, before the first write it covers.
+bool setUnfinishedMark(const QString &messagePath)
+{
+    const QString mark = unfinishedMark(messagePath);
+    return writeWholeFile(mark, QByteArray()) && syncFile(mark) && syncFolder(QFileInfo(mark).path());
+}
+
+bool removeUnfinishedMark(const QString &messagePath)
+{
+    const QString mark = unfinishedMark(messagePath);
+    return QFile::remove(mark) && syncFolder(QFileInfo(mark).path());
+}
 
 // Removes the records of the current file for which drop() is true.
 void removeRecords(RecordDatabase &database, const std::function<bool()> &drop)
@@ -57,25 +71,83 @@ QStringList attachmentRowCells(const RecordDatabase &database)
     return shownFields(database, {FileNameField, ContentTypeField, AttachmentSizeField, EncodingField, EmbeddedField});
 }
 
+bool listsAbove(const StoredMessageRow &a, const StoredMessageRow &b)
+{
+    if (a.date.isValid() != b.date.isValid())
+        return a.date.isValid();
+    if (a.date != b.date)
+        return a.date > b.date;
+    return a.record > b.record;
+}
+
+QList<StoredMessageRow> readStoredRows(const QString &messagePath)
+{
+    RecordDatabase database;
+    QList<StoredMessageRow> rows;
+    if (!database.open(messagePath, QString()))
+        return rows;
+    database.makeCurrent(messagePath);
+    rows.reserve(database.recordCount());
+    for (database.goFirst(); !database.afterLast() && database.recordCount() > 0; database.skip(1))
+        rows.append({database.recordNumber(), database.field(DateField).toDateTime(), messageRowCells(database)});
+    std::sort(rows.begin(), rows.end(), listsAbove);
+    return rows;
+}
+
+QString messageIdentity(const QString &messageId, const QDateTime &date, const QString &senderAddress,
+                        const QString &subject)
+{
+    const QString when = date.toUTC().toString(Qt::ISODate);
+    if (!messageId.isEmpty())
+        return messageId + u'\n' + when;
+    return u'\n' + when + u'\n' + senderAddress + u'\n' + subject;
+}
+
+QString messageIdentity(const Pop3Message &message)
+{
+    return messageIdentity(message.messageId, message.date, message.senderAddress, message.subject);
+}
+
+StoredIdentities readStoredIdentities(const QString &messagePath)
+{
+    RecordDatabase database;
+    StoredIdentities stored;
+    if (!database.open(messagePath, QString()))
+        return stored;
+    database.makeCurrent(messagePath);
+    for (database.goFirst(); !database.afterLast() && database.recordCount() > 0; database.skip(1)) {
+        stored.uniqueIds.insert(database.field(UniqueIdField).toString());
+        stored.identities.insert(messageIdentity(database.field(ExtraField).toString(),
+                                                 database.field(DateField).toDateTime(),
+                                                 database.field(SenderAddressField).toString(),
+                                                 database.field(SubjectField).toString()));
+    }
+    return stored;
+}
+
+bool removeStoredMessages(const QString &messagePath, const QString &attachmentPath, const QSet<QString> &uniqueIds)
+{
+    RecordDatabase database;
+    if (!setUnfinishedMark(messagePath) || !database.open(messagePath, QString())
+        || !database.open(attachmentPath, QString()))
+        return false;
+    database.makeCurrent(messagePath);
+    removeRecords(database, [&] { return uniqueIds.contains(database.field(UniqueIdField).toString()); });
+    database.makeCurrent(attachmentPath);
+    removeRecords(database, [&] { return uniqueIds.contains(database.field(OwnerIdField).toString()); });
+    database.closeAll();
+    return removeUnfinishedMark(messagePath);
+}
+
 MailStoreWriter::MailStoreWriter(const QString &messagePath, const QString &attachmentPath)
     : messagePath_(messagePath), attachmentPath_(attachmentPath)
 {
 }
 
-bool MailStoreWriter::openEmptied()
+bool MailStoreWriter::open()
 {
-    const QString mark = unfinishedMark(messagePath_);
-    if (!writeWholeFile(mark, QByteArray()) || !syncFile(mark) || !syncFolder(QFileInfo(mark).path()))
-        return false;
-    if (!database_.open(messagePath_, QString()) || !database_.open(attachmentPath_, QString()))
-        return false;
-    for (const QString &path : {messagePath_, attachmentPath_}) {
-        database_.makeCurrent(path);
-        if (!database_.holdWrites())
-            return false;
-        database_.removeAll();
-    }
-    return true;
+    return setUnfinishedMark(messagePath_) && database_.open(messagePath_, QString())
+        && database_.open(attachmentPath_, QString());
 }
 
 int MailStoreWriter::append(const Pop3Message &message, qint64 listedSize, const QString &uniqueId)
@@ -110,10 +182,7 @@ bool MailStoreWriter::commit()
 
 bool MailStoreWriter::finish()
 {
-    if (!commit())
-        return false;
-    const QString mark = unfinishedMark(messagePath_);
-    return QFile::remove(mark) && syncFolder(QFileInfo(mark).path());
+    return commit() && removeUnfinishedMark(messagePath_);
 }
 
 void makeMailStoreWhole(const QString &messagePath, const QString &attachmentPath)

@@ -3,6 +3,8 @@
 #include "platform/mail/pop3_message.h"
 #include "platform/record_database.h"
 
+#include <QDateTime>
+#include <QSet>
 #include <QStringList>
 
 namespace qm {
@@ -27,20 +29,56 @@ QStringList messageRowCells(const RecordDatabase &database);
 // of the current record of the attachment file.
 QStringList attachmentRowCells(const RecordDatabase &database);
 
+// One row of the mail list as the store holds it.
+struct StoredMessageRow {
+    int record = 0;
+    QDateTime date;  // invalid when the message had no readable date
+    QStringList cells;
+};
+
+// True when row a goes above row b in the mail list: newest first, a
+// message without a date below every dated one, and among equal dates the
+// one stored later first.
+bool listsAbove(const StoredMessageRow &a, const StoredMessageRow &b);
+
+// Every message of the store as a list row, in list order; empty when the
+// file cannot be opened. Reads through a connection of its own.
+QList<StoredMessageRow> readStoredRows(const QString &messagePath);
+
+// What tells a message apart when the server gives no unique identifiers:
+// its Message-ID and date (without a Message-ID, its sender, subject and
+// date instead).
+QString messageIdentity(const QString &messageId, const QDateTime &date, const QString &senderAddress,
+                        const QString &subject);
+QString messageIdentity(const Pop3Message &message);
+
+// What the store already holds: the unique identifiers and the identities
+// of its messages.
+struct StoredIdentities {
+    QSet<QString> uniqueIds;
+    QSet<QString> identities;
+};
+StoredIdentities readStoredIdentities(const QString &messagePath);
+
+// Removes the messages with these unique identifiers and their attachment
+// records, the messages first, under the mark below; the other records
+// keep their order but not their numbers. False when the store could not
+// be written (a run cut short is finished by makeMailStoreWhole()).
+bool removeStoredMessages(const QString &messagePath, const QString &attachmentPath, const QSet<QString> &uniqueIds);
+
 // The two files cannot commit in one step. A retrieval therefore leaves a
 // mark beside the message file from before its first write until after its
 // last commit; a store found with that mark (the writer was killed, perhaps
 // between the two files' commits) is made whole by makeMailStoreWhole().
 
-// Writes a retrieval into the mail store through connections of its own, so
-// that it may run on a thread of its own. The writes are held until commit():
-// before it no reader sees them.
+// Appends a retrieval's new messages to the mail store through connections
+// of its own, so that it may run on a thread of its own; what is stored
+// stays. The writes are held until commit(): before it no reader sees them.
 class MailStoreWriter {
 public:
     MailStoreWriter(const QString &messagePath, const QString &attachmentPath);
-    // Sets the mark (on the disk), then opens both files without password
-    // and empties them (held).
-    bool openEmptied();
+    // Sets the mark (on the disk), then opens both files without password.
+    bool open();
     // Appends a message record and its attachment records, held until the
     // next commit(); returns the message's record number, 0 on failure.
     int append(const Pop3Message &message, qint64 listedSize, const QString &uniqueId);

@@ -1,9 +1,12 @@
 #include "mail/mailbox_view.h"
 
+#include "mail/attachment_file_name.h"
 #include "mail/attachment_window.h"
 #include "mail/html_view.h"
 #include "mail/mail_files.h"
+#include "mail/mail_settings.h"
 #include "mail/mail_store.h"
+#include "mail/send_window.h"
 #include "platform/record_editor.h"
 #include "platform/text/text_to_number.h"
 #include "platform/widgets/report_list.h"
@@ -12,6 +15,7 @@
 #include "shell/shell_frame.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -20,6 +24,21 @@ namespace qm {
 namespace {
 
 constexpr int kRecordRole = Qt::UserRole + 1;
+constexpr int kUniqueIdColumn = 7;
+constexpr int kDateRole = Qt::UserRole + 2;
+
+QTreeWidgetItem *rowItem(const StoredMessageRow &row)
+{
+    auto *item = new QTreeWidgetItem(row.cells);
+    item->setData(0, kRecordRole, row.record);
+    item->setData(0, kDateRole, row.date);
+    return item;
+}
+
+StoredMessageRow rowOf(const QTreeWidgetItem *item)
+{
+    return {item->data(0, kRecordRole).toInt(), item->data(0, kDateRole).toDateTime(), {}};
+}
 
 MessageRequest mailError(const QString &text, MessageIcon icon)
 {
@@ -32,6 +51,19 @@ MessageRequest mailError(const QString &text, MessageIcon icon)
 
 }  // namespace
 
+int listStoredMessages(ReportList &list, const QString &messagePath)
+{
+    list.removeAllRows();
+    int highest = 0;
+    QList<QTreeWidgetItem *> items;
+    for (const StoredMessageRow &row : readStoredRows(messagePath)) {
+        items.append(rowItem(row));
+        highest = std::max(highest, row.record);
+    }
+    list.addTopLevelItems(items);
+    return highest;
+}
+
 MailboxView::MailboxView(AppContext &context, ShellFrame &frame, const MailboxControls &controls, QObject *parent)
     : QObject(parent),
       context_(context),
@@ -43,6 +75,13 @@ MailboxView::MailboxView(AppContext &context, ShellFrame &frame, const MailboxCo
     connect(&retrieval_, &Pop3Retrieval::progress, this, &MailboxView::showProgress);
     connect(&retrieval_, &Pop3Retrieval::failed, this, &MailboxView::showFailure);
     connect(&retrieval_, &Pop3Retrieval::finished, this, &MailboxView::showFinished);
+}
+
+void MailboxView::showStored()
+{
+    controls_.text->clear();
+    context_.selectedMessage = 0;
+    listedUpTo_ = listStoredMessages(*controls_.list, messageFilePath(context_));
 }
 
 Pop3Account MailboxView::account() const
@@ -68,22 +107,34 @@ void MailboxView::receive()
     context_.database.open(messageFilePath(context_), QString());
     context_.database.open(attachmentFilePath(context_), QString());
     const bool connected = retrieval_.connect(account());
+    if (connected)
+        keepServer();
     context_.services.messages->show(frame_.frameWindow(),
                                      MessageRequest::notice(connected ? QStringLiteral("正在连接接收邮件,请勿其它操作！")
                                                                       : QStringLiteral("与服务器连接失败")));
     controls_.bar->setValue(0);
     controls_.bar->show();
-    controls_.list->removeAllRows();
-    controls_.text->clear();
-    context_.selectedMessage = 0;
     barMessage_ = 0;
     retrieval_.start();
 }
 
-void MailboxView::addRow(int record, const QStringList &cells)
+void MailboxView::addRow(const StoredMessageRow &row)
 {
-    const int row = controls_.list->addRow(cells);
-    controls_.list->topLevelItem(row)->setData(0, kRecordRole, record);
+    // A list filled from the store meanwhile already shows it.
+    if (row.record <= listedUpTo_)
+        return;
+    listedUpTo_ = row.record;
+    ReportList &list = *controls_.list;
+    int first = 0;
+    int last = list.rowCount();
+    while (first < last) {
+        const int middle = (first + last) / 2;
+        if (listsAbove(rowOf(list.topLevelItem(middle)), row))
+            first = middle + 1;
+        else
+            last = middle;
+    }
+    list.insertTopLevelItem(first, rowItem(row));
 }
 
 int MailboxView::recordOfRow(int row) const
@@ -111,11 +162,12 @@ void MailboxView::showFailure(const QString &text)
     context_.services.messages->show(frame_.frameWindow(), request);
 }
 
-void MailboxView::showFinished()
+void MailboxView::showFinished(int stored)
 {
     retrieval_.waitForEnd();
     controls_.bar->hide();
-    context_.services.messages->show(frame_.frameWindow(), MessageRequest::notice(QStringLiteral("接收完毕")));
+    context_.services.messages->show(frame_.frameWindow(),
+                                     MessageRequest::notice(QStringLiteral("接收完毕，新邮件%1封").arg(stored)));
 }
 
 void MailboxView::showChosen(int row)
@@ -153,45 +205,115 @@ void MailboxView::openAttachments()
         (new AttachmentWindow(context_, context_.selectedMessage, frame_.frameWindow()))->show();
 }
 
+OriginalMessage MailboxView::chosenOriginal()
+{
+    RecordDatabase &database = context_.database;
+    openMailFile(context_, messageFilePath(context_));
+    database.goTo(context_.selectedMessage);
+    return {database.field(SenderField).toString(),    database.field(SenderAddressField).toString(),
+            database.field(ReplyToField).toString(),   database.field(SubjectField).toString(),
+            database.field(PlainBodyField).toString(), database.field(ExtraField).toString(),
+            database.field(DateField).toDateTime()};
+}
+
+QStringList MailboxView::writeChosenAttachments()
+{
+    RecordDatabase &database = context_.database;
+    openMailFile(context_, messageFilePath(context_));
+    database.goTo(context_.selectedMessage);
+    const QString id = database.field(UniqueIdField).toString();
+    QDir folder(context_.programDir + QStringLiteral("/转发附件"));
+    folder.removeRecursively();
+    QStringList paths;
+    openMailFile(context_, attachmentFilePath(context_));
+    for (database.goFirst(); !database.afterLast() && database.recordCount() > 0; database.skip(1)) {
+        if (database.field(OwnerIdField).toString() != id)
+            continue;
+        // One folder per file, so that equal names stay apart.
+        const QString place = folder.filePath(QString::number(paths.size() + 1));
+        QDir().mkpath(place);
+        QFile file(place + u'/' + safeAttachmentFileName(database.field(FileNameField).toString()));
+        if (file.open(QIODevice::WriteOnly) && file.write(database.field(DataField).toByteArray()) >= 0)
+            paths.append(file.fileName());
+    }
+    return paths;
+}
+
+void MailboxView::reply()
+{
+    if (refuseWithoutMessage())
+        return;
+    const MailDraft draft = replyDraft(chosenOriginal());
+    openSendWindow(context_, frame_, &draft);
+}
+
+void MailboxView::forward()
+{
+    if (refuseWithoutMessage())
+        return;
+    MailDraft draft = forwardDraft(chosenOriginal());
+    draft.attachments = writeChosenAttachments();
+    openSendWindow(context_, frame_, &draft);
+}
+
 void MailboxView::deleteSelected()
 {
     if (refuseWhileReceiving())
         return;
-    const Pop3Account server = account();
-    Pop3Client client;
-    client.connect(server.server, server.port, server.user, server.password, Pop3Retrieval::kTimeoutMs,
-                   server.port == kImplicitTlsPort);
-    // Each selected row is deleted by its unique identifier: the server's
-    // number of it is looked up, so a mailbox changed meanwhile never loses
-    // another message.
-    QList<QTreeWidgetItem *> deleted;
-    const int rows = controls_.list->rowCount();
-    for (int row = 0; row < rows; ++row) {
-        QTreeWidgetItem *item = controls_.list->topLevelItem(row);
-        if (!item->isSelected())
-            continue;
-        const int number = row + 1;
-        QString error;
-        const QString uniqueId = client.uniqueId(number);
-        if (uniqueId.isEmpty())
-            error = client.lastError().isEmpty() ? QStringLiteral("服务器上没有这封邮件") : client.lastError();
-        else if (uniqueId != item->text(7))
-            error = QStringLiteral("服务器上的邮件已有变动，请重新接收邮件后再删除");
-        else if (!client.deleteMessage(number))
-            error = client.lastError();
-        if (error.isEmpty()) {
-            MessageRequest request;
-            request.text = QStringLiteral("删除成功");
-            request.caption = QStringLiteral("删除邮件");
-            request.icon = MessageIcon::Information;
-            context_.services.messages->show(frame_.frameWindow(), request);
-            deleted.append(item);
-        } else {
-            context_.services.messages->show(frame_.frameWindow(), mailError(error, MessageIcon::Stop));
+    QSet<QString> chosen;
+    for (const QTreeWidgetItem *item : controls_.list->selectedItems())
+        chosen.insert(item->text(kUniqueIdColumn));
+    if (chosen.isEmpty()) {
+        context_.services.messages->show(frame_.frameWindow(), mailError(QStringLiteral("没有选择邮件"), MessageIcon::Warning));
+        return;
+    }
+    MessageService &messages = *context_.services.messages;
+    QWidget *window = frame_.frameWindow();
+    if (messages.show(window, MessageRequest::question(QStringLiteral("确定要删除选中的%1封邮件吗？").arg(chosen.size())))
+        != MessageAnswer::Yes)
+        return;
+    const bool onServer =
+        messages.show(window, MessageRequest::question(QStringLiteral("是否同时从邮件服务器上删除？\n"
+                                                                      "选“是”从服务器和本机删除，选“否”只从本机删除。")))
+        == MessageAnswer::Yes;
+    if (onServer) {
+        const QString failure = deleteOnServer(chosen);
+        if (!failure.isEmpty()) {
+            messages.show(window, mailError(failure, MessageIcon::Stop));
+            return;
         }
     }
+    const bool removed = removeStoredMessages(messageFilePath(context_), attachmentFilePath(context_), chosen);
+    showStored();
+    MessageRequest done;
+    done.text = removed ? QStringLiteral("删除成功") : QStringLiteral("本机邮件未能删除：邮件文件无法写入");
+    done.caption = QStringLiteral("删除邮件");
+    done.icon = removed ? MessageIcon::Information : MessageIcon::Stop;
+    messages.show(window, done);
+}
+
+QString MailboxView::deleteOnServer(const QSet<QString> &uniqueIds)
+{
+    const Pop3Account server = account();
+    Pop3Client client;
+    if (!client.connect(server.server, server.port, server.user, server.password, Pop3Retrieval::kTimeoutMs,
+                        server.port == kImplicitTlsPort))
+        return client.lastError();
+    int count = 0;
+    qint64 total = 0;
+    if (!client.status(&count, &total))
+        return client.lastError();
+    // Each message is found by its unique identifier; one the server no
+    // longer has is only deleted here.
+    for (int number = 1; number <= count; ++number) {
+        const QString id = client.uniqueId(number);
+        if (id.isEmpty() && !client.lastError().isEmpty())
+            return client.lastError();
+        if (uniqueIds.contains(id) && !client.deleteMessage(number))
+            return client.lastError();
+    }
     client.disconnect();
-    qDeleteAll(deleted);
+    return client.lastError();
 }
 
 void MailboxView::exportMessages()
@@ -202,8 +324,17 @@ void MailboxView::exportMessages()
     runRecordEditor(database, QStringLiteral("编辑窗口"), frame_.frameWindow(), context_.services);
 }
 
+void MailboxView::keepServer()
+{
+    MailSettings settings = loadMailSettings(context_);
+    settings.pop3Server = controls_.server->currentText();
+    settings.pop3Port = controls_.port->currentText();
+    saveMailSettings(context_, settings);  // unsaved, the boxes keep their text for this run
+}
+
 void MailboxView::saveAccount()
 {
+    keepServer();
     RecordDatabase &database = context_.database;
     const QString account = receiveAccountPath(context_);
     database.open(account, context_.loginPassword);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail/pop3_retrieval.h"
+#include "mail/reply_draft.h"
 
 #include <QObject>
 
@@ -26,17 +27,24 @@ struct MailboxControls {
     QPlainTextEdit *text = nullptr; // 邮件内容编辑框1
 };
 
+// Replaces the rows of the mail list with the stored messages, newest
+// first, each row keeping its record number; the highest record number.
+int listStoredMessages(ReportList &list, const QString &messagePath);
+
 // The commands of the mail tab over the mail store and the POP3 server:
-// receiving, showing the chosen message, deleting on the server, export
-// and saving the account. Each row of the list keeps the record number of
-// its message, also when rows above it are removed.
+// listing the store, receiving new mail, showing the chosen message,
+// deleting, export and saving the account. The list shows the stored
+// messages newest first; each row keeps the record number of its message.
 class MailboxView : public QObject {
     Q_OBJECT
 public:
     MailboxView(AppContext &context, ShellFrame &frame, const MailboxControls &controls, QObject *parent = nullptr);
 
-    // "接收邮件": connects, then fills the store and the list on a worker.
-    // Refused while a retrieval runs.
+    // Fills the list from the store, newest first, without connecting; the
+    // chosen message is forgotten.
+    void showStored();
+    // "接收邮件": connects, then adds the new messages to the store and the
+    // list on a worker. Refused while a retrieval runs.
     void receive();
     // A row of the list was chosen.
     void showChosen(int row);
@@ -44,11 +52,20 @@ public:
     // the chosen message.
     void openHtmlView();
     void openAttachments();
-    // "删除邮件": deletes the selected rows' messages on the server.
+    // "回复" and "转发": the send window filled in for the chosen message;
+    // a forward attaches the original's stored attachments, written to the
+    // forward folder of the program directory (emptied first).
+    void reply();
+    void forward();
+    // "删除邮件": after the user agrees, deletes the selected rows' messages
+    // from the store, and first from the server when the user asks for
+    // that (found there by unique identifier; nothing is deleted when the
+    // server cannot be reached).
     void deleteSelected();
     // "导出邮件": the record editor on the message file.
     void exportMessages();
-    // "保存用户名和密码": the POP3 account into the receive account file.
+    // "保存用户名和密码": the POP3 account into the receive account file,
+    // the server and port into the mail settings.
     void saveAccount();
 
     // The message record of a list row, 0 for none.
@@ -60,17 +77,25 @@ public:
 
 private:
     Pop3Account account() const;
+    // Saves the POP3 server and port (also after each successful connection).
+    void keepServer();
     bool refuseWithoutMessage();
-    void addRow(int record, const QStringList &cells);
+    OriginalMessage chosenOriginal();
+    // The chosen message's attachments written out; their paths.
+    QStringList writeChosenAttachments();
+    void addRow(const StoredMessageRow &row);
+    // Deletes messages on the server; the reason when that failed.
+    QString deleteOnServer(const QSet<QString> &uniqueIds);
     void showProgress(int message, qint64 size, qint64 received);
     void showFailure(const QString &text);
-    void showFinished();
+    void showFinished(int stored);
 
     AppContext &context_;
     ShellFrame &frame_;
     MailboxControls controls_;
     Pop3Retrieval retrieval_;
     int barMessage_ = 0;
+    int listedUpTo_ = 0;  // the highest record number the list has shown
 };
 
 }  // namespace qm

@@ -2,6 +2,7 @@
 
 #include "mail/mail_store.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QThread>
 #include <condition_variable>
@@ -22,9 +23,16 @@ constexpr qint64 kHeldBytesLimit = 4 << 20;
 
 struct ReceivedMessage {
     qint64 listedSize = 0;
-    QString uniqueId;
+    QString uniqueId;  // empty: the server gave none
     std::unique_ptr<RawMessage> raw;
 };
+
+// The identifier a message is stored under when the server gives none.
+QString identifierOf(const Pop3Message &message)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(messageIdentity(message).toUtf8(), QCryptographicHash::Sha1).toHex());
+}
 
 }  // namespace
 
@@ -131,6 +139,19 @@ void Pop3Retrieval::waitForEnd()
     running_ = false;
 }
 
+QList<int> messagesToFetch(const QStringList &uniqueIds, const QSet<QString> &storedIds)
+{
+    QList<int> wanted;
+    QSet<QString> listed;
+    for (int index = 0; index < uniqueIds.size(); ++index) {
+        const QString &id = uniqueIds[index];
+        if (id.isEmpty() || (!storedIds.contains(id) && !listed.contains(id)))
+            wanted.append(index + 1);
+        listed.insert(id);
+    }
+    return wanted;
+}
+
 void Pop3Retrieval::run()
 {
     int count = 0;
@@ -146,6 +167,11 @@ void Pop3Retrieval::run()
         client_.disconnect();
         return;
     }
+    QStringList uniqueIds;
+    for (int number = 1; number <= count; ++number)
+        uniqueIds.append(client_.uniqueId(number));
+    StoredIdentities stored = readStoredIdentities(messagePath_);
+    const QList<int> wanted = messagesToFetch(uniqueIds, stored.uniqueIds);
 
     QElapsedTimer sinceProgress;
     sinceProgress.start();
@@ -162,14 +188,21 @@ void Pop3Retrieval::run()
     // The server sends the next message while the last one is parsed and
     // stored on a thread of its own.
     ReceivedQueue received;
-    std::thread storing([this, &received] { storeReceived(received); });
+    int stores = 0;
+    std::thread storing([&] { stores = storeReceived(received, std::move(stored.identities)); });
     QString failure;
-    int number = 1;
-    for (; number <= count; ++number) {
+    int runEnd = 0;  // the last of the wanted messages in a row with this one
+    for (qsizetype index = 0; index < wanted.size(); ++index) {
+        const int number = wanted[index];
+        if (number > runEnd) {
+            runEnd = number;
+            for (qsizetype next = index + 1; next < wanted.size() && wanted[next] == runEnd + 1; ++next)
+                ++runEnd;
+        }
         const qint64 size = sizes[number - 1];
-        ReceivedMessage message{size, client_.uniqueId(number), nullptr};
+        ReceivedMessage message{size, uniqueIds[number - 1], nullptr};
         received.reserve(size);
-        message.raw = client_.retrieve(number, size, count);
+        message.raw = client_.retrieve(number, size, runEnd);
         if (!message.raw) {
             received.release(size);
             if (!stopping_)
@@ -184,22 +217,23 @@ void Pop3Retrieval::run()
     client_.disconnect();
     if (!failure.isEmpty())
         Q_EMIT failed(failure);
-    else if (number > count)
-        Q_EMIT finished();
+    else if (!stopping_)
+        Q_EMIT finished(stores);
 }
 
-void Pop3Retrieval::storeReceived(ReceivedQueue &received)
+int Pop3Retrieval::storeReceived(ReceivedQueue &received, QSet<QString> storedIdentities)
 {
     MailStoreWriter store(messagePath_, attachmentPath_);
-    store.openEmptied();
-    QList<QPair<int, QStringList>> uncommitted;
+    store.open();
+    int stored = 0;
+    QList<StoredMessageRow> uncommitted;
     auto commit = [&](bool last) {
         if (last)
             store.finish();
         else
             store.commit();
-        for (const auto &[record, cells] : uncommitted)
-            Q_EMIT rowReady(record, cells);
+        for (const StoredMessageRow &row : uncommitted)
+            Q_EMIT rowReady(row);
         uncommitted.clear();
     };
     QElapsedTimer sinceCommit;
@@ -207,8 +241,17 @@ void Pop3Retrieval::storeReceived(ReceivedQueue &received)
     while (std::optional<ReceivedMessage> message = received.take()) {
         const Pop3Message parsed = parsePop3Message(std::move(*message->raw));
         message->raw.reset();
-        if (const int record = store.append(parsed, message->listedSize, message->uniqueId))
-            uncommitted.append({record, store.lastRowCells()});
+        // Without the server's identifiers a message is known by its identity.
+        const QString identity = messageIdentity(parsed);
+        const bool known = message->uniqueId.isEmpty() && storedIdentities.contains(identity);
+        const QString id = message->uniqueId.isEmpty() ? identifierOf(parsed) : message->uniqueId;
+        if (!known) {
+            if (const int record = store.append(parsed, message->listedSize, id)) {
+                uncommitted.append({record, parsed.date, store.lastRowCells()});
+                storedIdentities.insert(identity);
+                ++stored;
+            }
+        }
         received.release(message->listedSize);
         if (sinceCommit.elapsed() >= kCommitIntervalMs) {
             commit(false);
@@ -216,6 +259,7 @@ void Pop3Retrieval::storeReceived(ReceivedQueue &received)
         }
     }
     commit(true);
+    return stored;
 }
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mail/mail_store.h"
 #include "platform/mail/pop3_client.h"
 
 #include <QObject>
@@ -19,9 +20,17 @@ struct Pop3Account {
     QString password;
 };
 
-// One POP3 retrieval: the connection is made on the caller's thread, the
-// download runs on a worker thread, and a second worker parses the messages
-// and fills the mail store through connections of its own. The workers
+// The numbers (1-based) of the messages to download, given the server's
+// unique identifier of each message in order: those not among the stored
+// ones, each identifier once; a message without an identifier always.
+QList<int> messagesToFetch(const QStringList &uniqueIds, const QSet<QString> &storedIds);
+
+// One POP3 retrieval of the messages not yet stored: the connection is made
+// on the caller's thread, the download runs on a worker thread, and a second
+// worker parses the messages and appends them to the mail store through
+// connections of its own. Messages are known by the server's unique
+// identifiers; a server that gives none has every message downloaded, and a
+// message whose identity (Message-ID and date) is stored is not stored again. The workers
 // touch no widget: they report through the signals below, which reach the
 // receiver's thread queued. The rows of
 // messages are reported once their records are committed, so that a reader
@@ -52,22 +61,23 @@ public:
     void setProgressInterval(int milliseconds) { progressInterval_ = milliseconds; }
 
 Q_SIGNALS:
-    // Message `record` of the store was committed; its mail list cells.
-    void rowReady(int record, const QStringList &cells);
+    // A new message of the store was committed; its mail list row.
+    void rowReady(const qm::StoredMessageRow &row);
     // `received` of the `size` octets of message `message` have arrived.
     void progress(int message, qint64 size, qint64 received);
     // The retrieval stopped early; text names the step and the cause.
     void failed(const QString &text);
-    // Every message was stored.
-    void finished();
+    // Every new message was stored; `stored` of them.
+    void finished(int stored);
     // The worker has ended, after failed() or finished().
     void ended();
 
 private:
     class ReceivedQueue;
     void run();
-    // Parses and stores the received messages until the queue closes.
-    void storeReceived(ReceivedQueue &received);
+    // Parses and stores the received messages until the queue closes,
+    // leaving out those of a stored identity; the number stored.
+    int storeReceived(ReceivedQueue &received, QSet<QString> storedIdentities);
 
     QString messagePath_;
     QString attachmentPath_;

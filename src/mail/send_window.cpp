@@ -1,5 +1,6 @@
 #include "mail/send_window.h"
 
+#include "mail/mail_settings.h"
 #include "platform/text/text_to_number.h"
 #include "shell/app_context.h"
 #include "shell/shell_files.h"
@@ -8,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,7 +134,9 @@ void SendWindow::buildMessageGroup()
     fromEdit_ = addressRow(QStringLiteral("发信人邮件地址："), "发信人邮件地址编辑框", 98);
     subjectEdit_ = addressRow(QStringLiteral("邮 件 标 题："), "邮件标题编辑框", 124);
     caption(QStringLiteral("邮件内容："), {10, 150, 104, 22}, group);
-    bodyEdit_ = named(new QPlainTextEdit(group), "邮件内容编辑框", {116, 150, 460, 120});
+    bodyEdit_ = named(new QPlainTextEdit(group), "邮件内容编辑框", {116, 150, 460, 98});
+    attachmentNames_ = named(new QLabel(group), "附件列表", {116, 250, 460, 24});
+    attachmentNames_->setTextFormat(Qt::PlainText);
 
     addButton_ = named(new QPushButton(QStringLiteral("添加附件"), group), "添加附件按钮", {116, 278, 80, 26});
     clearButton_ = named(new QPushButton(QStringLiteral("清除附件"), group), "清除附件按钮", {204, 278, 80, 26});
@@ -184,6 +188,39 @@ void SendWindow::fillFromFiles()
     }
     database.closeAll();
     bodyEdit_->clear();
+
+    const MailSettings saved = loadMailSettings(context_);
+    if (!saved.smtpServer.isEmpty())
+        serverBox_->setEditText(saved.smtpServer);
+    if (!saved.smtpPort.isEmpty())
+        portBox_->setEditText(saved.smtpPort);
+    fromEdit_->setText(saved.sender);
+    // A new mail carries no file of an earlier one.
+    context_.smtp.clearAttachments();
+    context_.attachmentCount = 0;
+    showAttachments();
+}
+
+void SendWindow::takeDraft(const MailDraft &draft)
+{
+    toEdit_->setText(draft.to);
+    subjectEdit_->setText(draft.subject);
+    bodyEdit_->setPlainText(draft.body);
+    bodyEdit_->moveCursor(QTextCursor::Start);
+    thread_ = draft.thread;
+    for (const QString &path : draft.attachments)
+        if (context_.smtp.addAttachment(path))
+            ++context_.attachmentCount;
+    showAttachments();
+}
+
+void SendWindow::keepServer()
+{
+    MailSettings settings = loadMailSettings(context_);
+    settings.smtpServer = serverBox_->currentText();
+    settings.smtpPort = portBox_->currentText();
+    settings.sender = fromEdit_->text();
+    saveMailSettings(context_, settings);  // unsaved, the boxes keep their text for this window
 }
 
 void SendWindow::takeServer()
@@ -196,6 +233,7 @@ void SendWindow::takeServer()
 
 void SendWindow::saveAccount()
 {
+    keepServer();
     RecordDatabase &database = context_.database;
     const QString account = sendAccountPath(context_);
     if (!database.open(account, context_.loginPassword))
@@ -220,14 +258,25 @@ void SendWindow::addAttachment()
         return;
     }
     ++context_.attachmentCount;
-    attachmentLabel_->setText(QString::number(context_.attachmentCount));
+    showAttachments();
 }
 
 void SendWindow::clearAttachments()
 {
     context_.smtp.clearAttachments();
     context_.attachmentCount = 0;
-    attachmentLabel_->clear();
+    showAttachments();
+}
+
+void SendWindow::showAttachments()
+{
+    QStringList names;
+    for (const QString &path : context_.smtp.attachments())
+        names.append(QFileInfo(path).fileName());
+    attachmentLabel_->setText(names.isEmpty() ? QString() : QString::number(names.size()));
+    const QString list = names.join(QStringLiteral("、"));
+    attachmentNames_->setText(attachmentNames_->fontMetrics().elidedText(list, Qt::ElideRight, attachmentNames_->width()));
+    attachmentNames_->setToolTip(list);
 }
 
 bool SendWindow::isSending() const
@@ -246,6 +295,7 @@ void SendWindow::send()
         int port;
         QString user, password, subject, body, to, cc, bcc, from;
     };
+    const MessageThread thread = thread_;
     const Request request{serverBox_->currentText(), textToInteger(portBox_->currentText()),
                           userEdit_->text(),         passwordEdit_->text(),
                           subjectEdit_->text(),      bodyEdit_->toPlainText(),
@@ -257,7 +307,7 @@ void SendWindow::send()
         delete worker_;
     }
     SmtpClient &client = context_.smtp;
-    worker_ = QThread::create([this, &client, request] {
+    worker_ = QThread::create([this, &client, request, thread] {
         const auto report = [this](const QString &text, bool last) {
             QMetaObject::invokeMethod(
                 this,
@@ -265,6 +315,8 @@ void SendWindow::send()
                     showStatus(text);
                     if (last)
                         sendButton_->setEnabled(true);
+                    if (last && sent_)
+                        keepServer();
                 },
                 Qt::QueuedConnection);
         };
@@ -277,7 +329,8 @@ void SendWindow::send()
             result = QStringLiteral("连接邮件服务器失败! ") + client.lastError();
         } else {
             report(QStringLiteral("连接邮件服务器成功,正在发送邮件"), false);
-            result = client.send(request.subject, request.body, request.to, request.cc, request.bcc, request.from);
+            result = client.send(request.subject, request.body, request.to, request.cc, request.bcc, request.from,
+                                 QDateTime(), thread);
             sent_ = result.isEmpty();
             if (sent_)
                 result = QStringLiteral("发送邮件成功!");
@@ -319,9 +372,11 @@ bool SendWindow::abandonSend()
     return true;
 }
 
-SendWindow *openSendWindow(AppContext &context, ShellFrame &frame)
+SendWindow *openSendWindow(AppContext &context, ShellFrame &frame, const MailDraft *draft)
 {
     auto *window = new SendWindow(context, frame);
+    if (draft)
+        window->takeDraft(*draft);
     window->show();
     return window;
 }

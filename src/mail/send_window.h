@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mail/reply_draft.h"
+
 #include <QDialog>
 
 #include <atomic>
@@ -22,6 +24,9 @@ class ShellFrame;
 // sending run beside the window, which reports each step in 状态标签 and
 // refuses a second send meanwhile; closing it during a send asks first and,
 // when the user agrees, stops the send and says that the mail was not sent.
+// Every mail starts without attachments; the window lists the files that
+// will go with it. The servers and the sender address are those saved
+// with the account, saved again with it and after every successful send.
 // Closing it shows the first contact of the category view on the find tab.
 // Enter in a one-line box moves to the next box; no button is the default.
 // Modal; destroys itself when closed.
@@ -29,6 +34,9 @@ class SendWindow : public QDialog {
     Q_OBJECT
 public:
     SendWindow(AppContext &context, ShellFrame &frame);
+    // Fills the window with a reply or a forward: recipient, subject, body
+    // (cursor at its start), the message answered and the files.
+    void takeDraft(const MailDraft &draft);
     ~SendWindow() override;
 
     // True while a send runs.
@@ -44,6 +52,8 @@ private:
     void saveAccount();
     void addAttachment();
     void clearAttachments();
+    void showAttachments();
+    void keepServer();
     void send();
     void showStatus(const QString &text);
     // Asks whether to stop the running send; true when it was stopped.
@@ -66,13 +76,16 @@ private:
     QPushButton *clearButton_;
     QPushButton *sendButton_;
     QLabel *attachmentLabel_;
+    QLabel *attachmentNames_;
     QLabel *statusLabel_;
     QLabel *domainLabel_;
     QThread *worker_ = nullptr;
     std::atomic<bool> sent_ = false;  // the last send reached the server
+    MessageThread thread_;            // the message a reply answers
 };
 
-// Opens a new send window, modal over the main window, and returns it.
-SendWindow *openSendWindow(AppContext &context, ShellFrame &frame);
+// Opens a new send window, modal over the main window, with the draft when
+// given, and returns it.
+SendWindow *openSendWindow(AppContext &context, ShellFrame &frame, const MailDraft *draft = nullptr);
 
 }  // namespace qm

@@ -10,6 +10,8 @@ namespace {
 
 const QString kContactFile = QStringLiteral("friend");
 const QString kCategoryView = QStringLiteral("friend0");
+// Made on first use: a data folder from before it existed has none.
+const QString kMailSettings = QStringLiteral("my2");
 
 QString diskName(const QString &path) { return path + QStringLiteral(".edb"); }
 
@@ -33,7 +35,7 @@ const QStringList &loginKeyedFiles()
         QStringList names = {kContactFile};
         for (int month = 1; month <= 13; ++month)
             names.append(QStringLiteral("yuan%1").arg(month));
-        names << QStringLiteral("riji") << QStringLiteral("my") << QStringLiteral("my1") << kCategoryView;
+        names << QStringLiteral("riji") << QStringLiteral("my") << QStringLiteral("my1") << kMailSettings << kCategoryView;
         return names;
     }();
     return files;
@@ -51,6 +53,8 @@ PasswordChangeResult changeDataPassword(RecordDatabase &database, const QString 
     for (const QString &name : loginKeyedFiles()) {
         const QString path = dataFolder + QLatin1Char('/') + name;
         const QString copy = stage.stagedPath(name);
+        if (name == kMailSettings && !QFile::exists(diskName(path)))
+            continue;
         bool opened = false;
         {
             // Opening also settles a write that a crash left unfinished

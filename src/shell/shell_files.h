@@ -9,6 +9,7 @@ inline QString contactFilePath(const AppContext &context) { return context.dataP
 inline QString categoryViewPath(const AppContext &context) { return context.dataPath(QStringLiteral("friend0")); }
 inline QString receiveAccountPath(const AppContext &context) { return context.dataPath(QStringLiteral("my")); }
 inline QString sendAccountPath(const AppContext &context) { return context.dataPath(QStringLiteral("my1")); }
+inline QString mailSettingsPath(const AppContext &context) { return context.dataPath(QStringLiteral("my2")); }
 inline QString journalGridLayoutPath(const AppContext &context) { return context.dataPath(QStringLiteral("ysz.grd")); }
 
 }  // namespace qm

@@ -40,6 +40,7 @@ private Q_SLOTS:
         QTest::newRow("carry-over") << "yuan13" << 1 << true << "结转";
         QTest::newRow("receive account") << "my" << 2 << true << "密码";
         QTest::newRow("send account") << "my1" << 2 << true << "密码";
+        QTest::newRow("mail settings") << "my2" << 5 << true << "发信人地址";
         QTest::newRow("messages") << "邮件信息" << 11 << false << "序号";
         QTest::newRow("attachments") << "附件信息" << 7 << false << "邮件序号";
     }
@@ -54,7 +55,7 @@ private Q_SLOTS:
         QCOMPARE(file.fields.size(), fieldCount);
         QCOMPARE(file.keyed, keyed);
         QCOMPARE(file.fields.last().name, lastField);
-        QCOMPARE(qm::userFiles().size(), 20);
+        QCOMPARE(qm::userFiles().size(), 21);
     }
 
     void createsMissingFilesOnly()

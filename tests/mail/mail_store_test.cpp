@@ -20,14 +20,17 @@ namespace {
 QString messagePath(const QString &folder) { return folder + QStringLiteral("/邮件信息"); }
 QString attachmentPath(const QString &folder) { return folder + QStringLiteral("/附件信息"); }
 
-// Helper process for the kill test: retrieval after retrieval into the
-// store, each of twenty messages with one to three attachments, a commit
-// after every message, until killed.
+// Helper process for the kill test: retrieval after retrieval appended to
+// the store, each of twenty messages with one to three attachments, a
+// commit after every message, then the local deletion of the round before,
+// until killed.
 int runRetrievals(const QString &folder)
 {
+    // Identifiers of this process's own, as a server's never repeat.
+    const QString process = QString::number(QCoreApplication::applicationPid());
     for (int round = 1;; ++round) {
         MailStoreWriter store(messagePath(folder), attachmentPath(folder));
-        if (!store.openEmptied())
+        if (!store.open())
             return 2;
         for (int number = 1; number <= 20; ++number) {
             Pop3Message message;
@@ -38,11 +41,16 @@ int runRetrievals(const QString &folder)
                 attachment.data = QByteArray(4000, char('a' + index));
                 message.attachments.append(attachment);
             }
-            if (!store.append(message, 100, QStringLiteral("r%1-m%2").arg(round).arg(number)) || !store.commit())
+            if (!store.append(message, 100, QStringLiteral("p%1-r%2-m%3").arg(process).arg(round).arg(number)) || !store.commit())
                 return 3;
         }
         if (!store.finish())
             return 4;
+        QSet<QString> previous;
+        for (int number = 1; number <= 20; ++number)
+            previous.insert(QStringLiteral("p%1-r%2-m%3").arg(process).arg(round - 1).arg(number));
+        if (!removeStoredMessages(messagePath(folder), attachmentPath(folder), previous))
+            return 5;
         fputs("round\n", stdout);
         fflush(stdout);
     }
@@ -53,7 +61,7 @@ int runRetrievals(const QString &folder)
 class MailStoreTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void aKilledRetrievalNeverLeavesHalfAMessage()
+    void aKilledRetrievalOrDeletionNeverLeavesHalfAMessage()
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());

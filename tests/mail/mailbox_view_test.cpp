@@ -1,4 +1,6 @@
 #include "mail/html_view.h"
+#include "mail/mail_files.h"
+#include "mail/mail_store.h"
 #include "mail/mailbox_view.h"
 #include "mail/pop3_test_server.h"
 #include "platform/widgets/report_list.h"
@@ -78,7 +80,7 @@ private Q_SLOTS:
         QVERIFY(window);
         server.fillMailbox(fourMessages());
         control<QPushButton>(window, "接收邮件")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(fixture->messages.texts().contains(QStringLiteral("接收完毕")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->messages.texts().contains(QStringLiteral("接收完毕，新邮件4封")), 20000);
         fixture->messages.requests.clear();
     }
 
@@ -94,54 +96,83 @@ private Q_SLOTS:
 
     void chosenRowShowsSubjectBodyAndReplyAddress()
     {
-        choose(0);
+        // Without dates the message stored last is listed first.
+        QCOMPARE(subjects(), (QStringList{"m4", "pic", "m2", "m1"}));
+        choose(row("m1"));
         QCOMPARE(text(), QStringLiteral("主题：m1\n\nbody one\n\n\n发件人：back@example.com"));
-        choose(1);
+        choose(row("m2"));
         QCOMPARE(text(), QStringLiteral("主题：m2\n\nbody two\n\n\n发件人："));
         QCOMPARE(fixture->context.selectedMessage, 2);
     }
 
-    void deletingRowsTwoAndThreeKeepsOneAndFour()
+    // "删除邮件" asks twice: whether to delete (否 keeps all) and whether
+    // the server loses the messages too (否: only this computer).
+    void deletionAsksThenDeletesHereOrAlsoOnTheServer()
     {
-        list()->topLevelItem(1)->setSelected(true);
-        list()->topLevelItem(2)->setSelected(true);
+        const QStringList question{"确定要删除选中的2封邮件吗？"};
+        select({"m2", "pic"});
+        fixture->messages.script(MessageAnswer::No);
         control<QPushButton>(window, "删除按钮1")->click();
-        QCOMPARE(fixture->messages.texts(), (QStringList{"删除成功", "删除成功"}));
-        QCOMPARE(fixture->messages.requests[0].caption, QStringLiteral("删除邮件"));
-        QCOMPARE(fixture->messages.requests[0].icon, MessageIcon::Information);
-        QCOMPARE(list()->rowCount(), 2);
-        QCOMPARE(server.subjectsLeft(), (QStringList{"m1", "m4"}));
-        // The rows keep their records: the second row now is message 4.
-        choose(1);
-        QCOMPARE(text(), QStringLiteral("主题：m4\n\nbody four\n\n\n发件人："));
+        QCOMPARE(fixture->messages.texts(), question);
+        QCOMPARE(fixture->messages.requests[0].buttons, MessageButtons::YesNo);
+        QCOMPARE(list()->rowCount(), 4);
+
+        fixture->messages.requests.clear();
+        fixture->messages.script(MessageAnswer::Yes);
+        fixture->messages.script(MessageAnswer::No);
+        control<QPushButton>(window, "删除按钮1")->click();
+        QCOMPARE(fixture->messages.texts().last(), QStringLiteral("删除成功"));
+        QCOMPARE(subjects(), (QStringList{"m4", "m1"}));
+        QCOMPARE(storedSubjects(), (QStringList{"m1", "m4"}));
+        QCOMPARE(server.subjectsLeft().size(), 4);
+        QCOMPARE(storedAttachments(), 0);  // pic's three went with it
+
+        select({"m4"});
+        fixture->messages.script(MessageAnswer::Yes);
+        fixture->messages.script(MessageAnswer::Yes);
+        control<QPushButton>(window, "删除按钮1")->click();
+        QCOMPARE(fixture->messages.texts().last(), QStringLiteral("删除成功"));
+        QCOMPARE(server.subjectsLeft(), (QStringList{"m1", "m2", "pic"}));
+        QCOMPARE(storedSubjects(), (QStringList{"m1"}));
+        // The rows keep their records after the store was renumbered.
+        choose(0);
+        QCOMPARE(text(), QStringLiteral("主题：m1\n\nbody one\n\n\n发件人：back@example.com"));
     }
 
-    void refusedDeletionKeepsTheRowAndSaysWhy()
+    void serverDeletionThatFailsDeletesNothing()
     {
         control<QLineEdit>(window, "密码1")->setText(QStringLiteral("wrong"));
-        list()->topLevelItem(0)->setSelected(true);
+        select({"m1"});
+        fixture->messages.script(MessageAnswer::Yes);
+        fixture->messages.script(MessageAnswer::Yes);
         control<QPushButton>(window, "删除按钮1")->click();
-        QCOMPARE(fixture->messages.texts().size(), 1);
-        QVERIFY(fixture->messages.texts()[0].startsWith(QStringLiteral("用户名或密码错误")));
-        QCOMPARE(fixture->messages.requests[0].caption, QStringLiteral("发生错误"));
+        QCOMPARE(fixture->messages.texts().size(), 3);
+        QVERIFY(fixture->messages.texts()[2].startsWith(QStringLiteral("用户名或密码错误")));
+        QCOMPARE(fixture->messages.requests[2].caption, QStringLiteral("发生错误"));
         QCOMPARE(list()->rowCount(), 4);
+        QCOMPARE(storedSubjects().size(), 4);
         QCOMPARE(server.subjectsLeft().size(), 4);
     }
 
-    void deletionOfAMessageChangedOnTheServerIsRefused()
+    // A message already gone from the server is found by its identifier:
+    // no other message is deleted in its place.
+    void serverDeletionGoesByIdentifier()
     {
         server.removeMessage(QStringLiteral("m1"));
-        list()->topLevelItem(0)->setSelected(true);
+        select({"m1", "m4"});
+        fixture->messages.script(MessageAnswer::Yes);
+        fixture->messages.script(MessageAnswer::Yes);
         control<QPushButton>(window, "删除按钮1")->click();
-        QCOMPARE(fixture->messages.texts(), (QStringList{"服务器上的邮件已有变动，请重新接收邮件后再删除"}));
-        QCOMPARE(server.subjectsLeft(), (QStringList{"m2", "pic", "m4"}));
+        QCOMPARE(fixture->messages.texts().last(), QStringLiteral("删除成功"));
+        QCOMPARE(server.subjectsLeft(), (QStringList{"m2", "pic"}));
+        QCOMPARE(storedSubjects(), (QStringList{"m2", "pic"}));
     }
 
     void htmlViewShowsThePageWithItsEmbeddedPicture()
     {
         control<QPushButton>(window, "超文本")->click();
         QCOMPARE(fixture->messages.texts(), (QStringList{"没有选择邮件"}));
-        choose(2);
+        choose(row("pic"));
         control<QPushButton>(window, "超文本")->click();
         auto *view = htmlWindow();
         QVERIFY(view);
@@ -161,7 +192,7 @@ private Q_SLOTS:
 
     void htmlViewOfAMessageWithoutHtmlIsEmpty()
     {
-        choose(0);
+        choose(row("m1"));
         control<QPushButton>(window, "超文本")->click();
         QVERIFY(htmlWindow());
         QCOMPARE(QFileInfo(HtmlViewWindow::pagePath(fixture->context)).size(), 0);
@@ -171,7 +202,7 @@ private Q_SLOTS:
     // Escape, with or without a window manager.
     void htmlViewAndAttachmentsOpenCentred()
     {
-        choose(2);
+        choose(row("pic"));
         control<QPushButton>(window, "超文本")->click();
         QWidget *view = htmlWindow();
         QVERIFY(view);
@@ -188,7 +219,7 @@ private Q_SLOTS:
     {
         control<QPushButton>(window, "查看附件按钮")->click();
         QCOMPARE(fixture->messages.texts(), (QStringList{"没有选择邮件"}));
-        choose(2);
+        choose(row("pic"));
         control<QPushButton>(window, "查看附件按钮")->click();
         QWidget *attachments = attachmentWindow();
         QVERIFY(attachments);
@@ -199,14 +230,14 @@ private Q_SLOTS:
         QCOMPARE(rows->cellText(1, 0), QStringLiteral("../../evil.txt"));
         attachments->close();
         QTRY_VERIFY(!attachmentWindow());
-        choose(0);
+        choose(row("m1"));
         control<QPushButton>(window, "查看附件按钮")->click();
         QTRY_COMPARE(control<ReportList>(attachmentWindow(), "超级列表框")->rowCount(), 0);
     }
 
     void savingWritesTheChosenRowUnderASafeName()
     {
-        choose(2);
+        choose(row("pic"));
         control<QPushButton>(window, "查看附件按钮")->click();
         QWidget *attachments = attachmentWindow();
         ReportList *rows = control<ReportList>(attachments, "超级列表框");
@@ -233,6 +264,40 @@ private Q_SLOTS:
 
 private:
     ReportList *list() { return control<ReportList>(window, "超级列表框"); }
+    QStringList subjects()
+    {
+        QStringList shown;
+        for (int row = 0; row < list()->rowCount(); ++row)
+            shown.append(list()->cellText(row, 1));
+        return shown;
+    }
+    int row(const char *subject) { return int(subjects().indexOf(QString::fromUtf8(subject))); }
+    void select(const QStringList &subjects)
+    {
+        list()->clearSelection();
+        for (const QString &subject : subjects)
+            list()->topLevelItem(row(subject.toUtf8().constData()))->setSelected(true);
+    }
+    // The subjects of the message file, in record order.
+    QStringList storedSubjects()
+    {
+        RecordDatabase store;
+        const QString path = messageFilePath(fixture->context);
+        store.open(path, QString());
+        store.makeCurrent(path);
+        QStringList stored;
+        for (store.goFirst(); !store.afterLast() && store.recordCount() > 0; store.skip(1))
+            stored.append(store.field(SubjectField).toString());
+        return stored;
+    }
+    int storedAttachments()
+    {
+        RecordDatabase store;
+        const QString path = attachmentFilePath(fixture->context);
+        store.open(path, QString());
+        store.makeCurrent(path);
+        return store.recordCount();
+    }
     QString text() { return control<QPlainTextEdit>(window, "邮件内容编辑框1")->toPlainText(); }
     void choose(int row)
     {

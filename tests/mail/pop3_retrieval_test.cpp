@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace qm;
@@ -29,16 +30,18 @@ QByteArray attachmentPart(const QByteArray &name, const QByteArray &bytes)
         + bytes.toBase64() + "\n";
 }
 
+// Dated in the order they are delivered, so that the list shows them in
+// reverse.
 QList<QByteArray> threeMessages()
 {
     return {mailMessage("From: \"Zhang San\" <zhang@example.com>\nReply-To: reply@example.com\nSubject: first\n"
                         "Date: Thu, 05 Mar 2026 09:05:07 +0800",
                         "one"),
-            mailMessage("From: li@example.com\nSubject: second\nMIME-Version: 1.0\n"
+            mailMessage("From: li@example.com\nSubject: second\nDate: Fri, 06 Mar 2026 10:00:00 +0800\nMIME-Version: 1.0\n"
                         "Content-Type: multipart/mixed; boundary=\"b1\"",
                         "--b1\nContent-Type: text/plain\n\ntwo\n" + attachmentPart("a.txt", "alpha")
                             + attachmentPart("b.bin", QByteArray("\x00\x01\x02", 3)) + "--b1--\n"),
-            mailMessage("From: wang@example.com\nSubject: third", "three")};
+            mailMessage("From: wang@example.com\nSubject: third\nDate: Sat, 07 Mar 2026 10:00:00 +0800", "three")};
 }
 
 }  // namespace
@@ -74,20 +77,19 @@ private Q_SLOTS:
     {
         server.fillMailbox(threeMessages());
         receive();
-        QCOMPARE(fixture->messages.texts(), (QStringList{"正在连接接收邮件,请勿其它操作！", "接收完毕"}));
+        QCOMPARE(fixture->messages.texts(), (QStringList{"正在连接接收邮件,请勿其它操作！", "接收完毕，新邮件3封"}));
         QVERIFY(!control<QProgressBar>(window, "接收进度条")->isVisible());
 
         ReportList *list = control<ReportList>(window, "超级列表框");
-        QCOMPARE(list->rowCount(), 3);
+        QCOMPARE(listedSubjects(), (QStringList{"third", "second", "first"}));
         const QString secondId = list->cellText(1, 7);
         QVERIFY(!secondId.isEmpty());
-        QCOMPARE(list->cellText(0, 0), QStringLiteral("Zhang San"));
-        QCOMPARE(list->cellText(0, 1), QStringLiteral("first"));
-        QCOMPARE(list->cellText(0, 3), QStringLiteral("zhang@example.com"));
-        QCOMPARE(list->cellText(0, 4), QStringLiteral("reply@example.com"));
-        QCOMPARE(list->cellText(0, 5).toLongLong(), qint64(threeMessages()[0].size()));
+        QCOMPARE(list->cellText(2, 0), QStringLiteral("Zhang San"));
+        QCOMPARE(list->cellText(2, 3), QStringLiteral("zhang@example.com"));
+        QCOMPARE(list->cellText(2, 4), QStringLiteral("reply@example.com"));
+        QCOMPARE(list->cellText(2, 5).toLongLong(), qint64(threeMessages()[0].size()));
         QCOMPARE(list->cellText(1, 6), QStringLiteral("2"));
-        QCOMPARE(list->cellText(2, 6), QStringLiteral("0"));
+        QCOMPARE(list->cellText(0, 6), QStringLiteral("0"));
 
         RecordDatabase store;
         const QString messages = messageFilePath(fixture->context);
@@ -123,16 +125,37 @@ private Q_SLOTS:
         QCOMPARE(server.subjectsLeft().size(), 3);
     }
 
-    void emptyMailboxEmptiesTheStore()
+    // Only what the store lacks is fetched; what the server lost stays.
+    void onlyNewMailIsFetched()
     {
         server.fillMailbox(threeMessages());
         receive();
+        server.addToMailbox({mailMessage("From: a@example.com\nSubject: fourth\nDate: Sun, 08 Mar 2026 10:00:00 +0800", "4"),
+                             mailMessage("From: b@example.com\nSubject: fifth\nDate: Mon, 09 Mar 2026 10:00:00 +0800", "5")});
+        receive("接收完毕，新邮件2封");
+        QCOMPARE(listedSubjects(), (QStringList{"fifth", "fourth", "third", "second", "first"}));
+        QCOMPARE(storedCount(messageFilePath(fixture->context)), 5);
+        QCOMPARE(storedCount(attachmentFilePath(fixture->context)), 2);
+
         server.fillMailbox({});
+        receive("接收完毕，新邮件0封");
+        QCOMPARE(storedCount(messageFilePath(fixture->context)), 5);
+        QCOMPARE(control<ReportList>(window, "超级列表框")->rowCount(), 5);
+    }
+
+    // After a restart the stored mail is listed before any connection, and
+    // the server and port are those of the last successful one.
+    void aRestartListsTheStoreAndKeepsTheServer()
+    {
+        server.fillMailbox(threeMessages());
         receive();
-        QCOMPARE(fixture->messages.texts().last(), QStringLiteral("接收完毕"));
-        QCOMPARE(storedCount(messageFilePath(fixture->context)), 0);
-        QCOMPARE(storedCount(attachmentFilePath(fixture->context)), 0);
-        QCOMPARE(control<ReportList>(window, "超级列表框")->rowCount(), 0);
+        delete window.data();
+        window = MainWindow::open(fixture->context);
+        QVERIFY(window);
+        window->findChild<QTabWidget *>(QStringLiteral("高级选择夹1"))->setCurrentIndex(MainWindow::MailTab);
+        QCOMPARE(listedSubjects(), (QStringList{"third", "second", "first"}));
+        QCOMPARE(control<QComboBox>(window, "组合框2")->currentText(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(control<QComboBox>(window, "组合框1")->currentText(), QString::number(server.plainPort));
     }
 
     void connectionFailuresNameTheCauseAndKeepTheStore_data()
@@ -166,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(texts[0], QStringLiteral("与服务器连接失败"));
         QVERIFY2(texts[1].startsWith("获取邮件信息出错:" + cause), qPrintable(texts[1]));
         QCOMPARE(fixture->messages.requests.last().caption, QStringLiteral("读取邮件错误"));
-        QCOMPARE(control<ReportList>(window, "超级列表框")->rowCount(), 0);
+        QCOMPARE(control<ReportList>(window, "超级列表框")->rowCount(), 3);
         QCOMPARE(storedCount(messageFilePath(fixture->context)), 3);
         QVERIFY(!control<QProgressBar>(window, "接收进度条")->isVisible());
     }
@@ -274,7 +297,7 @@ private Q_SLOTS:
         control<QPushButton>(window, "按钮7")->click();
         QPointer<QWidget> sendWindow = QApplication::activeModalWidget();
         QVERIFY(sendWindow && sendWindow->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(fixture->messages.texts().contains(QStringLiteral("接收完毕")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->messages.texts().contains(QStringLiteral("接收完毕，新邮件4封")), 20000);
         QCOMPARE(list->rowCount(), 4);
         sendWindow->close();
     }
@@ -302,12 +325,21 @@ private Q_SLOTS:
         server.fillMailbox({mailMessage("Subject: big", QByteArray(3000000, 'y'))});
         control<QPushButton>(window, "接收邮件")->click();
         control<QPushButton>(window, "接收邮件")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(fixture->messages.texts().contains(QStringLiteral("接收完毕")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->messages.texts().contains(QStringLiteral("接收完毕，新邮件1封")), 20000);
         QVERIFY(fixture->messages.texts().contains(QStringLiteral("正在接收邮件，请等接收完毕再操作。")));
         QCOMPARE(storedCount(messageFilePath(fixture->context)), 1);
     }
 
 private:
+    QStringList listedSubjects()
+    {
+        ReportList *list = control<ReportList>(window, "超级列表框");
+        QStringList subjects;
+        for (int row = 0; row < list->rowCount(); ++row)
+            subjects.append(list->cellText(row, 1));
+        return subjects;
+    }
+
     void receive(const char *lastText = "接收完毕")
     {
         const qsizetype before = fixture->messages.requests.size();

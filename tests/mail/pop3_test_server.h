@@ -61,8 +61,18 @@ struct Pop3TestServer {
                 box.remove(name);
         }
         QFile::remove(maildir() + QStringLiteral("/dovecot-uidlist"));
+        addToMailbox(messages);
+    }
+
+    // Delivers these messages after those in the mailbox, which keep their
+    // unique identifiers.
+    void addToMailbox(const QList<QByteArray> &messages) const
+    {
+        qsizetype first = 0;
+        for (const char *folder : {"new", "cur"})
+            first += QDir(maildir() + QLatin1Char('/') + QLatin1String(folder)).entryList(QDir::Files).size();
         for (int index = 0; index < messages.size(); ++index) {
-            QFile file(maildir() + QStringLiteral("/new/%1.M1P1.qm").arg(1000000000 + index));
+            QFile file(maildir() + QStringLiteral("/new/%1.M1P1.qm").arg(1000000000 + first + index));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(messages[index]);
         }

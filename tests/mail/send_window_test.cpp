@@ -1,3 +1,5 @@
+#include "mail/mail_files.h"
+#include "mail/mail_store.h"
 #include "mail/send_window.h"
 #include "platform/widgets/report_list.h"
 #include "support/contact_window.h"
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace qm;
 using namespace qm::test;
@@ -88,28 +91,75 @@ private Q_SLOTS:
         }
     }
 
-    void opensFromTheMailTabWithNothingSelected()
+    // A new mail leaves the mailbox as it was.
+    void opensFromTheMailTabKeepingTheList()
     {
         app->selectTab(MainWindow::FindTab);
         app->chooseCategory(QStringLiteral("同学"));
         app->selectTab(MainWindow::MailTab);  // the tab reset empties the category view
         auto *mailList = app->child<ReportList>("超级列表框");
         for (QPushButton *opener : {static_cast<QPushButton *>(nullptr), app->child<QPushButton>("按钮7")}) {
-            mailList->addRow({QStringLiteral("王五"), QStringLiteral("问候")});
-            app->child<QPlainTextEdit>("邮件内容编辑框1")->setPlainText(QStringLiteral("正文"));
-            app->context.selectedMessage = 1;
+            const int rows = mailList->addRow({QStringLiteral("王五"), QStringLiteral("问候")}) + 1;
             if (opener)
                 opener->click();
             else
                 app->clickMenuItem(3, 1);
             QVERIFY(openedWindow());
-            QCOMPARE(mailList->rowCount(), 0);
-            QCOMPARE(app->child<QPlainTextEdit>("邮件内容编辑框1")->toPlainText(), QString());
-            QCOMPARE(app->context.selectedMessage, 0);
+            QCOMPARE(mailList->rowCount(), rows);
             QCOMPARE(text("收信人邮件地址编辑框"), QString());
             QVERIFY(app->context.database.currentPath().isEmpty());  // every file closed
             window->close();
         }
+    }
+
+    // Replies and forwards of stored mail, read back from the server.
+    void repliesAndForwardsCarryTheOriginal()
+    {
+        storeMessages();
+        app->selectTab(MainWindow::MailTab);
+        auto *mailList = app->child<ReportList>("超级列表框");
+        QCOMPARE(mailList->rowCount(), 2);
+        QCOMPARE(mailList->cellText(0, 1), QStringLiteral("Re: 资料"));  // newest first
+
+        const QString sender = QStringLiteral("replies@example.cn");
+        chooseRow(1);
+        app->clickButton("回复按钮");
+        QVERIFY(openedWindow());
+        QCOMPARE(text("收信人邮件地址编辑框"), QStringLiteral("back@example.cn"));
+        QCOMPARE(text("邮件标题编辑框"), QStringLiteral("Re: 周末聚会"));
+        fillServer(QStringLiteral("starttls"), sender);
+        QCOMPARE(sendAndWait(), QStringLiteral("发送邮件成功!"));
+        window->close();
+
+        chooseRow(0);
+        app->clickButton("转发按钮");
+        QVERIFY(openedWindow());
+        QCOMPARE(text("收信人邮件地址编辑框"), QString());
+        QCOMPARE(text("邮件标题编辑框"), QStringLiteral("Fw: Re: 资料"));
+        QCOMPARE(control<QLabel>(window, "附件标签")->text(), QStringLiteral("2"));
+        fillServer(QStringLiteral("starttls"), sender);
+        setText("收信人邮件地址编辑框", QStringLiteral("li@example.cn"));
+        QCOMPARE(sendAndWait(), QStringLiteral("发送邮件成功!"));
+
+        const QList<SpooledMessage> received = sink.messagesFrom(sender);
+        QCOMPARE(received.size(), 2);
+        const ParsedMessage reply = parseMessage(received[0].bytes);
+        QCOMPARE(reply.to, QStringLiteral("back@example.cn"));
+        QCOMPARE(reply.subject, QStringLiteral("Re: 周末聚会"));
+        QVERIFY2(reply.headers.contains("\r\nIn-Reply-To: <party@example.cn>\r\n"), reply.headers.constData());
+        QVERIFY2(reply.headers.contains("\r\nReferences: <party@example.cn>\r\n"), reply.headers.constData());
+        QVERIFY2(reply.body.startsWith(QStringLiteral("\r\n在 2026年12月14日 09:30，张三 <zhang@example.cn> 写道：\r\n"
+                                                      "> 周六下午三点\r\n> 公园门口\r\n")),
+                 qPrintable(reply.body));
+        QVERIFY(reply.attachments.isEmpty());
+
+        const ParsedMessage forward = parseMessage(received[1].bytes);
+        QCOMPARE(forward.subject, QStringLiteral("Fw: Re: 资料"));
+        QVERIFY(!forward.headers.contains("In-Reply-To"));
+        QVERIFY(forward.body.contains(QStringLiteral("> 见附件")));
+        QCOMPARE(forward.attachments.size(), 2);
+        QCOMPARE(forward.attachments[0], (QPair<QString, QByteArray>{"名单.txt", "张三\n李四"}));
+        QCOMPARE(forward.attachments[1], (QPair<QString, QByteArray>{"名单.txt", binaryBytes(3000)}));
     }
 
     void choosingAServerMakesTheSenderAddress()
@@ -188,27 +238,40 @@ private Q_SLOTS:
         QCOMPARE(parsed.body, QString(body).replace(u'\n', QStringLiteral("\r\n")));
         checkFiles(parsed);
 
-        // The files stay attached for the run, also in a new window.
-        window->close();
-        openFromMailTab();
-        QCOMPARE(control<QLabel>(window, "附件标签")->text(), QString());
-        fillServer(QStringLiteral("starttls"), sender);
-        setText("收信人邮件地址编辑框", QStringLiteral("li@example.cn"));
-        QCOMPARE(sendAndWait(), QStringLiteral("发送邮件成功!"));
-        received = sink.messagesFrom(sender);
-        QCOMPARE(received.size(), 2);
-        QCOMPARE(received[1].recipients, QStringList({"li@example.cn"}));
-        checkFiles(parseMessage(received[1].bytes));
-
+        // The window shows what goes with the mail; cleared, nothing does.
+        QCOMPARE(control<QLabel>(window, "附件列表")->toolTip(), QStringLiteral("会议纪要 第1版.txt、数据.bin"));
         QTest::mouseClick(control<QPushButton>(window, "清除附件按钮"), Qt::LeftButton);
         QCOMPARE(control<QLabel>(window, "附件标签")->text(), QString());
+        QCOMPARE(control<QLabel>(window, "附件列表")->text(), QString());
         QCOMPARE(app->context.attachmentCount, 0);
         QCOMPARE(sendAndWait(), QStringLiteral("发送邮件成功!"));
         received = sink.messagesFrom(sender);
-        QCOMPARE(received.size(), 3);
-        parsed = parseMessage(received[2].bytes);
+        QCOMPARE(received.size(), 2);
+        parsed = parseMessage(received[1].bytes);
         QCOMPARE(parsed.contentType, QStringLiteral("text/plain"));
         QVERIFY(parsed.attachments.isEmpty());
+    }
+
+    // A second mail carries no file of the first, and the window says so.
+    void aNewMailStartsWithoutTheLastOnesFiles()
+    {
+        openFromMailTab();
+        attach(first);
+        const QString sender = QStringLiteral("second@example.cn");
+        fillServer(QStringLiteral("starttls"), sender);
+        setText("收信人邮件地址编辑框", QStringLiteral("li@example.cn"));
+        QCOMPARE(sendAndWait(), QStringLiteral("发送邮件成功!"));
+        window->close();
+        openFromMailTab();
+        QCOMPARE(control<QLabel>(window, "附件标签")->text(), QString());
+        QCOMPARE(control<QLabel>(window, "附件列表")->text(), QString());
+        fillServer(QStringLiteral("starttls"), sender);
+        setText("收信人邮件地址编辑框", QStringLiteral("li@example.cn"));
+        QCOMPARE(sendAndWait(), QStringLiteral("发送邮件成功!"));
+        const QList<SpooledMessage> received = sink.messagesFrom(sender);
+        QCOMPARE(received.size(), 2);
+        QCOMPARE(parseMessage(received[0].bytes).attachments.size(), 1);
+        QVERIFY(parseMessage(received[1].bytes).attachments.isEmpty());
     }
 
     void reportsWhyNothingWasSent_data()
@@ -357,6 +420,44 @@ private:
         app->selectTab(MainWindow::MailTab);
         app->clickMenuItem(3, 1);
         QVERIFY(openedWindow());
+    }
+
+    // Two messages in the mail store, as a retrieval leaves them: a question
+    // with a reply-to address, and a later one with two files of one name.
+    void storeMessages()
+    {
+        MailStoreWriter store(messageFilePath(app->context), attachmentFilePath(app->context));
+        QVERIFY(store.open());
+        Pop3Message party;
+        party.senderName = QStringLiteral("张三");
+        party.senderAddress = QStringLiteral("zhang@example.cn");
+        party.replyTo = QStringLiteral("back@example.cn");
+        party.subject = QStringLiteral("周末聚会");
+        party.plainBody = QStringLiteral("周六下午三点\r\n公园门口\r\n");
+        party.messageId = QStringLiteral("party@example.cn");
+        party.date = QDateTime(QDate(2026, 12, 14), QTime(9, 30), QTimeZone::systemTimeZone());
+        QVERIFY(store.append(party, 100, QStringLiteral("uid-party")));
+        Pop3Message files = party;
+        files.subject = QStringLiteral("Re: 资料");
+        files.plainBody = QStringLiteral("见附件");
+        files.messageId = QStringLiteral("files@example.cn");
+        files.date = party.date.addDays(1);
+        for (const QByteArray &bytes : {QByteArray("张三\n李四"), binaryBytes(3000)}) {
+            Pop3Attachment attachment;
+            attachment.fileName = QStringLiteral("名单.txt");
+            attachment.contentType = QStringLiteral("text/plain");
+            attachment.data = bytes;
+            files.attachments.append(attachment);
+        }
+        QVERIFY(store.append(files, 200, QStringLiteral("uid-files")));
+        QVERIFY(store.finish());
+    }
+
+    void chooseRow(int row)
+    {
+        auto *mailList = app->child<ReportList>("超级列表框");
+        QTest::mouseClick(mailList->viewport(), Qt::LeftButton, {},
+                          mailList->visualItemRect(mailList->topLevelItem(row)).center());
     }
 
     QString text(const char *name) const { return control<QLineEdit>(window, name)->text(); }

@@ -344,6 +344,43 @@ bool parseAddressList(const QString &text, QList<MailAddress> &addresses, QStrin
     return !nameLeftOver();
 }
 
+namespace {
+
+// In-Reply-To and References, each identifier in angle brackets, folded
+// between identifiers.
+QByteArray threadHeaders(const MessageThread &thread)
+{
+    const auto usable = [](const QString &id) {
+        if (id.isEmpty())
+            return false;
+        for (const QChar c : id)
+            if (c.unicode() < 0x21 || c.unicode() > 0x7e || c == u'<' || c == u'>')
+                return false;
+        return true;
+    };
+    QByteArray headers;
+    if (usable(thread.inReplyTo))
+        headers += "In-Reply-To: <" + thread.inReplyTo.toLatin1() + ">\r\n";
+    QByteArray line = "References:";
+    bool any = false;
+    for (const QString &id : thread.references) {
+        if (!usable(id))
+            continue;
+        const QByteArray item = '<' + id.toLatin1() + '>';
+        if (any && line.size() + 1 + item.size() > 78) {
+            headers += line + "\r\n";
+            line.clear();
+        }
+        line += ' ' + item;
+        any = true;
+    }
+    if (any)
+        headers += line + "\r\n";
+    return headers;
+}
+
+}  // namespace
+
 BuiltMessage buildMessage(const OutgoingMessage &message)
 {
     BuiltMessage built;
@@ -413,6 +450,7 @@ BuiltMessage buildMessage(const OutgoingMessage &message)
     if (!cc.isEmpty())
         bytes += addressHeader("Cc", cc);
     bytes += textHeader("Subject", oneLine(message.subject));
+    bytes += threadHeaders(message.thread);
     bytes += "MIME-Version: 1.0\r\n";
 
     GObjectPtr<GMimeObject> text(textPart(message.body));

@@ -20,6 +20,13 @@ struct MailAddress {
 // malformed or non-ASCII address) returns false with that part in `bad`.
 bool parseAddressList(const QString &text, QList<MailAddress> &addresses, QString &bad);
 
+// The message a reply answers: its Message-ID and the References of the
+// thread, each without angle brackets. Empty for a new message.
+struct MessageThread {
+    QString inReplyTo;
+    QStringList references;
+};
+
 // One message as the send window holds it: the four address boxes as typed,
 // the files to attach by path, and the date it carries.
 struct OutgoingMessage {
@@ -31,6 +38,7 @@ struct OutgoingMessage {
     QString from;
     QStringList attachments;
     QDateTime date;
+    MessageThread thread;
 };
 
 // The message ready for the SMTP dialogue.
@@ -42,7 +50,8 @@ struct BuiltMessage {
 };
 
 // Builds the MIME message: Date, Message-ID, MIME-Version, From, To and Cc
-// (never Bcc), the subject and display names exactly as typed (plain ASCII
+// (never Bcc), In-Reply-To and References for a reply (an identifier that
+// is no plain printable ASCII is left out), the subject and display names exactly as typed (plain ASCII
 // as it stands, anything else, "=?" included, as UTF-8 encoded words of at
 // most 75 characters, never split inside a character), every header line
 // folded at 78 characters, the body as UTF-8 text (quoted-printable or

@@ -343,11 +343,12 @@ QStringList SmtpClient::attachments() const
 }
 
 QString SmtpClient::send(const QString &subject, const QString &body, const QString &to, const QString &cc,
-                         const QString &bcc, const QString &from, const QDateTime &date)
+                         const QString &bcc, const QString &from, const QDateTime &date,
+                         const MessageThread &thread)
 {
     if (!handle_)
         return QStringLiteral("没有连上邮件服务器，邮件没有发送");
-    const BuiltMessage message = buildMessage({subject, body, to, cc, bcc, from, attachments(), date});
+    const BuiltMessage message = buildMessage({subject, body, to, cc, bcc, from, attachments(), date, thread});
     const QString result = message.error.isEmpty()
                                ? deliver(message.sender.toUtf8(), message.recipients, message.bytes)
                                : message.error;

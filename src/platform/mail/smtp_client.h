@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/mail/mail_connection.h"
+#include "platform/mail/outgoing_message.h"
 
 #include <QDateTime>
 #include <QMutex>
@@ -59,9 +60,11 @@ public:
     // server's own answer where it gave one. When the server refuses any
     // recipient nothing is sent, to nobody: the reason names each refused
     // address with the server's answer, and those it would have taken.
-    // `date` is the date the message carries, now when invalid.
+    // `date` is the date the message carries, now when invalid; `thread`
+    // names the message a reply answers.
     QString send(const QString &subject, const QString &body, const QString &to, const QString &cc,
-                 const QString &bcc, const QString &from, const QDateTime &date = QDateTime());
+                 const QString &bcc, const QString &from, const QDateTime &date = QDateTime(),
+                 const MessageThread &thread = {});
 
     // Called on the sending thread while the message goes out, with the
     // bytes sent so far and the total.
