@@ -57,12 +57,12 @@ struct Store {
     RecordDatabase changer;
     int changes = 0;
 
-    Store()
+    explicit Store(int count)
     {
         createMissingUserFiles(dir.path(), QStringLiteral("登录口令"), nullptr);
         MailStoreWriter writer(messages, attachments);
         writer.open();
-        for (int number = 1; number <= kMessages; ++number) {
+        for (int number = 1; number <= count; ++number) {
             const Pop3Message message = messageOf(number);
             writer.append(message, 2 * kBodyBytes, QStringLiteral("UID%1").arg(number));
             if (number % kCommitEvery == 0)
@@ -82,7 +82,7 @@ struct Store {
 
 Store &store()
 {
-    static Store instance;
+    static Store instance(kMessages);
     return instance;
 }
 
@@ -151,17 +151,17 @@ void BM_ShowChosenMessage(benchmark::State &state)
 BENCHMARK(BM_ShowChosenMessage)->Unit(benchmark::kMillisecond);
 
 // What opening the mail tab does: the stored messages into the mail list,
-// newest first.
+// newest first, for a store of 5,000 messages made like the large one.
 void BM_OpenMailTab(benchmark::State &state)
 {
-    store();
+    static Store tabStore(5000);
     int rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        store().changeOneRecord();
+        tabStore.changeOneRecord();
         auto list = std::make_unique<ReportList>();
         state.ResumeTiming();
-        listStoredMessages(*list, store().messages);
+        listStoredMessages(*list, tabStore.messages);
         rows = list->rowCount();
         state.PauseTiming();
         list.reset();

@@ -45,9 +45,11 @@ int retrieveInto(const QString &dataPath, const Server &server, benchmark::State
     QObject::connect(&retrieval, &Pop3Retrieval::failed, [&failure](const QString &text) { failure = text; });
     QEventLoop loop;
     QObject::connect(&retrieval, &Pop3Retrieval::ended, &loop, &QEventLoop::quit);
-    if (!retrieval.connect({QStringLiteral("127.0.0.1"), server.port, QStringLiteral("qm"), QStringLiteral("secret")}))
-        state.SkipWithError(qPrintable(retrieval.connectionError()));
-    retrieval.start();
+    QObject::connect(&retrieval, &Pop3Retrieval::connectionMade, [&state](bool connected, const QString &error) {
+        if (!connected)
+            state.SkipWithError(qPrintable(error));
+    });
+    retrieval.start({QStringLiteral("127.0.0.1"), server.port, QStringLiteral("qm"), QStringLiteral("secret")});
     loop.exec();
     if (!failure.isEmpty())
         state.SkipWithError(qPrintable(failure));

@@ -15,10 +15,14 @@
 #include "shell/shell_frame.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace qm {
 namespace {
@@ -71,6 +75,7 @@ MailboxView::MailboxView(AppContext &context, ShellFrame &frame, const MailboxCo
       controls_(controls),
       retrieval_(messageFilePath(context), attachmentFilePath(context))
 {
+    connect(&retrieval_, &Pop3Retrieval::connectionMade, this, &MailboxView::showConnection);
     connect(&retrieval_, &Pop3Retrieval::rowReady, this, &MailboxView::addRow);
     connect(&retrieval_, &Pop3Retrieval::progress, this, &MailboxView::showProgress);
     connect(&retrieval_, &Pop3Retrieval::failed, this, &MailboxView::showFailure);
@@ -106,16 +111,55 @@ void MailboxView::receive()
     context_.database.closeAll();
     context_.database.open(messageFilePath(context_), QString());
     context_.database.open(attachmentFilePath(context_), QString());
-    const bool connected = retrieval_.connect(account());
+    controls_.bar->setValue(0);
+    controls_.bar->show();
+    barMessage_ = 0;
+    const Pop3Account server = account();
+    openConnectBox(server.server);
+    retrieval_.start(server);
+}
+
+void MailboxView::openConnectBox(const QString &server)
+{
+    auto *box = new QDialog(frame_.frameWindow());
+    box->setObjectName(QStringLiteral("连接框"));
+    box->setWindowTitle(QStringLiteral("接收邮件"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    auto *layout = new QVBoxLayout(box);
+    layout->addWidget(new QLabel(QStringLiteral("正在连接邮件服务器 %1，请稍候……").arg(server), box));
+    auto *cancel = new QPushButton(QStringLiteral("取消"), box);
+    cancel->setObjectName(QStringLiteral("取消按钮"));
+    layout->addWidget(cancel, 0, Qt::AlignRight);
+    connect(cancel, &QPushButton::clicked, box, &QDialog::reject);
+    connect(box, &QDialog::rejected, this, &MailboxView::cancelConnecting);
+    connectBox_ = box;
+    box->show();
+}
+
+void MailboxView::closeConnectBox()
+{
+    if (!connectBox_)
+        return;
+    QObject::disconnect(connectBox_, nullptr, this, nullptr);
+    connectBox_->close();
+}
+
+void MailboxView::cancelConnecting()
+{
+    retrieval_.cancel();
+    closeConnectBox();
+    controls_.bar->hide();
+}
+
+void MailboxView::showConnection(bool connected)
+{
+    closeConnectBox();
     if (connected)
         keepServer();
     context_.services.messages->show(frame_.frameWindow(),
                                      MessageRequest::notice(connected ? QStringLiteral("正在连接接收邮件,请勿其它操作！")
                                                                       : QStringLiteral("与服务器连接失败")));
-    controls_.bar->setValue(0);
-    controls_.bar->show();
-    barMessage_ = 0;
-    retrieval_.start();
 }
 
 void MailboxView::addRow(const StoredMessageRow &row)

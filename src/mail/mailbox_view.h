@@ -3,7 +3,9 @@
 #include "mail/pop3_retrieval.h"
 #include "mail/reply_draft.h"
 
+#include <QDialog>
 #include <QObject>
+#include <QPointer>
 
 class QComboBox;
 class QLineEdit;
@@ -43,8 +45,9 @@ public:
     // Fills the list from the store, newest first, without connecting; the
     // chosen message is forgotten.
     void showStored();
-    // "接收邮件": connects, then adds the new messages to the store and the
-    // list on a worker. Refused while a retrieval runs.
+    // "接收邮件": connects on a worker, the connect box "连接框" offering
+    // "取消" meanwhile, then adds the new messages to the store and the
+    // list. Refused while a retrieval runs.
     void receive();
     // A row of the list was chosen.
     void showChosen(int row);
@@ -86,6 +89,10 @@ private:
     void addRow(const StoredMessageRow &row);
     // Deletes messages on the server; the reason when that failed.
     QString deleteOnServer(const QSet<QString> &uniqueIds);
+    void openConnectBox(const QString &server);
+    void closeConnectBox();
+    void cancelConnecting();
+    void showConnection(bool connected);
     void showProgress(int message, qint64 size, qint64 received);
     void showFailure(const QString &text);
     void showFinished(int stored);
@@ -94,6 +101,7 @@ private:
     ShellFrame &frame_;
     MailboxControls controls_;
     Pop3Retrieval retrieval_;
+    QPointer<QDialog> connectBox_;
     int barMessage_ = 0;
     int listedUpTo_ = 0;  // the highest record number the list has shown
 };

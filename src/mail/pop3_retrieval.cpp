@@ -94,15 +94,7 @@ Pop3Retrieval::Pop3Retrieval(const QString &messagePath, const QString &attachme
 
 Pop3Retrieval::~Pop3Retrieval() { stop(); }
 
-bool Pop3Retrieval::connect(const Pop3Account &account)
-{
-    if (running_)
-        return false;
-    return client_.connect(account.server, account.port, account.user, account.password, kTimeoutMs,
-                           account.port == kImplicitTlsPort);
-}
-
-void Pop3Retrieval::start()
+void Pop3Retrieval::start(const Pop3Account &account)
 {
     if (running_)
         return;
@@ -112,12 +104,19 @@ void Pop3Retrieval::start()
     }
     running_ = true;
     stopping_ = false;
-    thread_ = QThread::create([this] { run(); });
+    client_.clearStop();
+    thread_ = QThread::create([this, account] { run(account); });
     QObject::connect(thread_, &QThread::finished, this, [this] {
         running_ = false;
         Q_EMIT ended();
     });
     thread_->start();
+}
+
+void Pop3Retrieval::cancel()
+{
+    stopping_ = true;
+    client_.requestStop();
 }
 
 void Pop3Retrieval::stop()
@@ -152,18 +151,27 @@ QList<int> messagesToFetch(const QStringList &uniqueIds, const QSet<QString> &st
     return wanted;
 }
 
-void Pop3Retrieval::run()
+void Pop3Retrieval::run(const Pop3Account &account)
 {
+    const bool connected = client_.connect(account.server, account.port, account.user, account.password, timeoutMs_,
+                                           account.port == kImplicitTlsPort);
+    if (stopping_) {
+        client_.disconnect();
+        return;
+    }
+    Q_EMIT connectionMade(connected, client_.lastError());
     int count = 0;
     qint64 total = 0;
     if (!client_.status(&count, &total)) {
-        Q_EMIT failed(QStringLiteral("获取邮件信息出错:") + client_.lastError());
+        if (!stopping_)
+            Q_EMIT failed(QStringLiteral("获取邮件信息出错:") + client_.lastError());
         client_.disconnect();
         return;
     }
     QList<qint64> sizes;
     if (!client_.sizes(&sizes) || sizes.size() != count) {
-        Q_EMIT failed(QStringLiteral("获取邮件大小出错:") + client_.lastError());
+        if (!stopping_)
+            Q_EMIT failed(QStringLiteral("获取邮件大小出错:") + client_.lastError());
         client_.disconnect();
         return;
     }

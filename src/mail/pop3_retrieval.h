@@ -25,10 +25,9 @@ struct Pop3Account {
 // ones, each identifier once; a message without an identifier always.
 QList<int> messagesToFetch(const QStringList &uniqueIds, const QSet<QString> &storedIds);
 
-// One POP3 retrieval of the messages not yet stored: the connection is made
-// on the caller's thread, the download runs on a worker thread, and a second
-// worker parses the messages and appends them to the mail store through
-// connections of its own. Messages are known by the server's unique
+// One POP3 retrieval of the messages not yet stored: a worker thread
+// connects and downloads, and a second worker parses the messages and
+// appends them to the mail store through connections of its own. Messages are known by the server's unique
 // identifiers; a server that gives none has every message downloaded, and a
 // message whose identity (Message-ID and date) is stored is not stored again. The workers
 // touch no widget: they report through the signals below, which reach the
@@ -44,14 +43,14 @@ public:
     Pop3Retrieval(const QString &messagePath, const QString &attachmentPath, QObject *parent = nullptr);
     ~Pop3Retrieval() override;  // stops a running worker and waits for it
 
-    // Connects and logs in on the calling thread; false on failure, with
-    // the cause in connectionError(). Refused while the worker runs.
-    bool connect(const Pop3Account &account);
-    QString connectionError() const { return client_.lastError(); }
-    // Starts the worker (also after a failed connect: it then reports the
-    // failure). Does nothing while one runs.
-    void start();
+    // Starts the worker, which connects and logs in, reports connected(),
+    // and goes on (also after a failed connection: it then reports the
+    // failure of its first step). Does nothing while one runs.
+    void start(const Pop3Account &account);
     bool isRunning() const { return running_; }
+    // Makes a running worker stop soon, connecting included, without
+    // waiting; it then reports neither failed() nor finished().
+    void cancel();
     // Stops a running worker at its next step and waits for it.
     void stop();
     // Waits for a worker that has reported failed() or finished() to
@@ -59,8 +58,13 @@ public:
     void waitForEnd();
     // The least time between two progress reports (0: every chunk).
     void setProgressInterval(int milliseconds) { progressInterval_ = milliseconds; }
+    // The time-out of the connection and of every wait for the server.
+    void setTimeout(int milliseconds) { timeoutMs_ = milliseconds; }
 
 Q_SIGNALS:
+    // The connection was made and logged in (connected), or not, with the
+    // cause in error. Not reported when cancelled while connecting.
+    void connectionMade(bool connected, const QString &error);
     // A new message of the store was committed; its mail list row.
     void rowReady(const qm::StoredMessageRow &row);
     // `received` of the `size` octets of message `message` have arrived.
@@ -74,7 +78,7 @@ Q_SIGNALS:
 
 private:
     class ReceivedQueue;
-    void run();
+    void run(const Pop3Account &account);
     // Parses and stores the received messages until the queue closes,
     // leaving out those of a stored identity; the number stored.
     int storeReceived(ReceivedQueue &received, QSet<QString> storedIdentities);
@@ -86,6 +90,7 @@ private:
     std::atomic<bool> running_ = false;
     std::atomic<bool> stopping_ = false;
     int progressInterval_ = 200;
+    int timeoutMs_ = kTimeoutMs;
 };
 
 }  // namespace qm

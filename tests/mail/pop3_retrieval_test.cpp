@@ -10,6 +10,8 @@
 #include "support/scripted_peer.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -194,6 +196,43 @@ private Q_SLOTS:
         QVERIFY(!control<QProgressBar>(window, "接收进度条")->isVisible());
     }
 
+    // A server that takes the connection and never answers: the window goes
+    // on meanwhile, its connect box offers "取消", and the time-out says
+    // what happened.
+    void aSilentServerNeitherFreezesTheWindowNorHidesTheCause()
+    {
+        ScriptedPeer silent("", [](const QByteArray &) { return QByteArray(); });
+        control<QComboBox>(window, "组合框1")->setEditText(QString::number(silent.port()));
+        Pop3Retrieval &retrieval = window->findChild<MailboxView *>()->retrieval();
+        retrieval.setTimeout(1500);
+        QElapsedTimer clicked;
+        clicked.start();
+        control<QPushButton>(window, "接收邮件")->click();
+        QVERIFY(clicked.elapsed() < 1000);
+        QVERIFY(connectBox() && connectBox()->isVisible());
+        QVERIFY(fixture->messages.requests.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->messages.texts().size(), 2, 10000);
+        QCOMPARE(fixture->messages.texts()[0], QStringLiteral("与服务器连接失败"));
+        QCOMPARE(fixture->messages.texts()[1], QStringLiteral("获取邮件信息出错:连接超时：服务器 127.0.0.1 在 2 秒内没有应答"));
+        QTRY_VERIFY(!connectBox());
+
+        // "取消" ends the attempt at once, and nothing more is said.
+        retrieval.setTimeout(Pop3Retrieval::kTimeoutMs);
+        fixture->messages.requests.clear();
+        control<QPushButton>(window, "接收邮件")->click();
+        QVERIFY(connectBox());
+        QTest::qWait(300);
+        QElapsedTimer cancelled;
+        cancelled.start();
+        QTest::mouseClick(control<QPushButton>(connectBox(), "取消按钮"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!retrieval.isRunning(), 5000);
+        QVERIFY(cancelled.elapsed() < 5000);
+        QTRY_VERIFY(!connectBox());
+        QTest::qWait(200);
+        QVERIFY(fixture->messages.requests.isEmpty());
+        QVERIFY(!control<QProgressBar>(window, "接收进度条")->isVisible());
+    }
+
     void upgradesThePlainPortWithStls()
     {
         server.fillMailbox(threeMessages());
@@ -331,6 +370,8 @@ private Q_SLOTS:
     }
 
 private:
+    QDialog *connectBox() { return window->findChild<QDialog *>(QStringLiteral("连接框")); }
+
     QStringList listedSubjects()
     {
         ReportList *list = control<ReportList>(window, "超级列表框");

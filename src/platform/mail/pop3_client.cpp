@@ -58,7 +58,6 @@ bool Pop3Client::connect(const QString &server, int port, const QString &user, c
 {
     disconnect();
     lastError_.clear();
-    stopRequested_ = false;
     if (port < 1 || port > 65535)
         return fail(QStringLiteral("端口号无效：%1").arg(port));
     CURLU *url = curl_url();
@@ -135,7 +134,9 @@ QString Pop3Client::describe(int code) const
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST: text = QStringLiteral("找不到服务器 %1").arg(server_); break;
     case CURLE_COULDNT_CONNECT: text = QStringLiteral("服务器拒绝连接"); break;
-    case CURLE_OPERATION_TIMEDOUT: text = QStringLiteral("连接超时"); break;
+    case CURLE_OPERATION_TIMEDOUT:
+        text = QStringLiteral("连接超时：服务器 %1 在 %2 秒内没有应答").arg(server_).arg((timeoutMs_ + 999) / 1000);
+        break;
     case CURLE_LOGIN_DENIED: text = QStringLiteral("用户名或密码错误"); break;
     case CURLE_PEER_FAILED_VERIFICATION: text = QStringLiteral("服务器的证书未通过验证，连接已拒绝"); break;
     case CURLE_SSL_CONNECT_ERROR: text = QStringLiteral("加密连接失败"); break;
@@ -173,7 +174,7 @@ bool Pop3Client::failed(MailConnection::Outcome outcome)
     switch (outcome) {
     case MailConnection::Outcome::Done: return false;
     case MailConnection::Outcome::Stopped: return !failCommand(QStringLiteral("接收已停止"));
-    case MailConnection::Outcome::TimedOut: return !failCommand(QStringLiteral("连接超时"));
+    case MailConnection::Outcome::TimedOut: return !failCommand(describe(CURLE_OPERATION_TIMEDOUT));
     case MailConnection::Outcome::Lost: break;
     }
     return !failCommand(QStringLiteral("与服务器的连接已中断"));

@@ -66,8 +66,10 @@ public:
     // of it received so far; returning false stops the transfer.
     using Progress = std::function<bool(int message, qint64 received)>;
     void setProgressCallback(Progress progress) { progress_ = std::move(progress); }
-    // Makes the running and every later command fail soon.
+    // Makes the running and every later command, connecting included, fail
+    // soon, until clearStop().
     void requestStop() { stopRequested_ = true; }
+    void clearStop() { stopRequested_ = false; }
 
 private:
     bool open();
