@@ -1,5 +1,6 @@
 #include "app/user_files.h"
 #include "mail/mail_store.h"
+#include "mail/pop3_retrieval.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -61,6 +62,27 @@ int runRetrievals(const QString &folder)
 class MailStoreTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void onlyMessagesTheStoreLacksAreFetched_data()
+    {
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QList<int>>("fetched");
+        QTest::newRow("empty store") << QStringList{"a", "b"} << QStringList{} << QList<int>{1, 2};
+        QTest::newRow("new ones between stored") << QStringList{"a", "x", "b", "y"} << QStringList{"a", "b"}
+                                                 << QList<int>{2, 4};
+        QTest::newRow("all stored") << QStringList{"a", "b"} << QStringList{"b", "a", "gone"} << QList<int>{};
+        QTest::newRow("an identifier listed twice, once") << QStringList{"a", "a"} << QStringList{} << QList<int>{1};
+        QTest::newRow("no identifiers: every message") << QStringList{"", ""} << QStringList{""} << QList<int>{1, 2};
+    }
+
+    void onlyMessagesTheStoreLacksAreFetched()
+    {
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, stored);
+        QFETCH(QList<int>, fetched);
+        QCOMPARE(messagesToFetch(listed, QSet<QString>(stored.cbegin(), stored.cend())), fetched);
+    }
+
     void aKilledRetrievalOrDeletionNeverLeavesHalfAMessage()
     {
         QTemporaryDir folder;
