@@ -185,6 +185,8 @@ void BM_Retrieve10Messages(benchmark::State &state)
         for (int number = 1; number <= 10; ++number)
             writer.append(messageOf(kMessages + number), 2 * kBodyBytes, QStringLiteral("NEW%1").arg(number));
         writer.commit();
+        // The writer alone, then with the listing's handle taking the change.
+        state.counters["writer_rise_MB"] = bench::residentMegabytes() - before;
         state.counters["rows_after"] = database.recordCount();
         state.counters["rise_MB"] = bench::residentMegabytes() - before;
     }

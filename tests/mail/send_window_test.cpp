@@ -192,6 +192,9 @@ private Q_SLOTS:
         openFromMailTab();
         ContactWindow::typeText(control<QLineEdit>(window, "用户名输入框"), QStringLiteral("zhang"));
         ContactWindow::typeText(control<QLineEdit>(window, "密码输入框"), QStringLiteral("秘密 pass"));
+        setText("组合框15", QStringLiteral("smtp.example.cn"));
+        setText("组合框5", QStringLiteral("587"));
+        setText("发信人邮件地址编辑框", QStringLiteral("zhang@example.cn"));
         QTest::mouseClick(control<QPushButton>(window, "按钮1"), Qt::LeftButton);
         window->close();
 
@@ -204,9 +207,13 @@ private Q_SLOTS:
         QCOMPARE(database.field(2).toString(), QStringLiteral("秘密 pass"));
         database.closeAll();
 
+        // The server, port and sender come back with the account.
         openFromMailTab();
         QCOMPARE(text("用户名输入框"), QStringLiteral("zhang"));
         QCOMPARE(text("密码输入框"), QStringLiteral("秘密 pass"));
+        QCOMPARE(control<QComboBox>(window, "组合框15")->currentText(), QStringLiteral("smtp.example.cn"));
+        QCOMPARE(control<QComboBox>(window, "组合框5")->currentText(), QStringLiteral("587"));
+        QCOMPARE(text("发信人邮件地址编辑框"), QStringLiteral("zhang@example.cn"));
     }
 
     void sendsToEveryRecipientWithTheFiles()
