@@ -66,7 +66,7 @@ private Q_SLOTS:
         const QLineEdit *edit = box->findChild<QLineEdit *>();
         QVERIFY(edit->fontMetrics().horizontalAdvance(shown) <= edit->contentsRect().width() - 4);
 
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(box->childAt(10, 10), Qt::LeftButton, {}, QPoint(8, 8));
         QCalendarWidget *calendar = box->lunarCalendar();
         QTRY_VERIFY(calendar->isVisible());
         QCOMPARE(calendar->selectedDate(), QDate(2026, 12, 28));

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -74,6 +75,7 @@ LunarDateBox::LunarDateBox(QWidget *parent) : QDateEdit(parent), calendar_(new L
         setDate(chosen);
         calendar_->close();
     });
+    lineEdit()->installEventFilter(this);
     connect(this, &QDateEdit::dateChanged, this, &LunarDateBox::describeDate);
     describeDate();
 }
@@ -110,11 +112,13 @@ void LunarDateBox::openCalendar()
     calendar_->setFocus();
 }
 
-void LunarDateBox::mousePressEvent(QMouseEvent *event)
+bool LunarDateBox::eventFilter(QObject *watched, QEvent *event)
 {
-    QDateEdit::mousePressEvent(event);
-    if (isEnabled() && !isReadOnly())
+    // A click lands on the line box inside; the calendar opens on its press.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && isEnabled() && !isReadOnly())
         openCalendar();
+    return QDateEdit::eventFilter(watched, event);
 }
 
 void LunarDateBox::keyPressEvent(QKeyEvent *event)
