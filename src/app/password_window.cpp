@@ -58,8 +58,7 @@ PasswordWindow::PasswordWindow(AppContext &context)
 
 void PasswordWindow::confirm()
 {
-    context_.loginPassword = passwordEdit_->text();
-    MainWindow::open(context_);
+    MainWindow::open(context_, passwordEdit_->text());
     close();
 }
 

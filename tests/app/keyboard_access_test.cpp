@@ -258,7 +258,7 @@ private Q_SLOTS:
             << QStringList{"上一幅", "下一幅"} << QString();
         QTest::newRow("record editor")
             << Opener([](ContactWindow &app) {
-                   app.context.database.open(app.context.dataPath("friend"), app.context.loginPassword);
+                   app.context.database.open(app.context.dataPath("friend"), app.context.loginKey);
                    return new RecordEditor(app.context.database, QString("编辑"), app.context.services, {}, app.window);
                })
             << QStringList{"记录表", "首记录", "上一记录", "下一记录", "尾记录", "增加空记录", "删除记录",
