@@ -20,11 +20,11 @@ struct FilledDiary {
     FilledDiary()
     {
         context.programDir = dir.path();
-        context.loginPassword = QStringLiteral("日记");
-        createMissingUserFiles(dir.filePath(QStringLiteral("data")), context.loginPassword, nullptr);
+        context.loginKey = QStringLiteral("日记");
+        createMissingUserFiles(dir.filePath(QStringLiteral("data")), context.loginKey, nullptr);
         const QString path = context.dataPath(QStringLiteral("riji"));
         RecordDatabase &database = context.database;
-        database.open(path, context.loginPassword);
+        database.open(path, context.loginKey);
         database.makeCurrent(path);
         database.holdWrites();
         // About 2 KB of UTF-8: 680 Chinese characters and a little Latin.

@@ -30,12 +30,12 @@ struct FilledJournal {
     explicit FilledJournal(bool allMonths)
     {
         context.programDir = dir.path();
-        context.loginPassword = QStringLiteral("流水帐");
+        context.loginKey = QStringLiteral("流水帐");
         QStringList created;
-        createMissingUserFiles(dir.filePath(QStringLiteral("data")), context.loginPassword, &created);
+        createMissingUserFiles(dir.filePath(QStringLiteral("data")), context.loginKey, &created);
         RecordDatabase &database = context.database;
         const QString march = journalFilePath(context, 3);
-        database.open(march, context.loginPassword);
+        database.open(march, context.loginKey);
         database.makeCurrent(march);
         for (int i = 1; i <= kBookings; ++i) {
             database.addRecord({QStringLiteral("2026年3月%1日").arg(i % 31 + 1), QStringLiteral("第%1笔 午饭").arg(i),
@@ -46,7 +46,7 @@ struct FilledJournal {
                 database.copyMatching(journalFilePath(context, month), [] { return true; });
         }
         const QString carryOver = journalFilePath(context, carryOverFile);
-        database.open(carryOver, context.loginPassword);
+        database.open(carryOver, context.loginKey);
         database.makeCurrent(carryOver);
         for (int i = 1; i <= kCarryOvers; ++i)
             database.addRecord({i * 10.5});

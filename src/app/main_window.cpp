@@ -76,10 +76,10 @@ QString frameStyle()
 
 }  // namespace
 
-MainWindow *MainWindow::open(AppContext &context)
+MainWindow *MainWindow::open(AppContext &context, const QString &password)
 {
     auto *window = new MainWindow(context);
-    if (!runLoginTest(context)) {
+    if (!runLoginTest(context, password)) {
         delete window;
         return nullptr;
     }

@@ -38,10 +38,10 @@ public:
     // Tabs of 高级选择夹1, in order.
     enum Tab { FindTab, AddTab, PrintTab, MailTab, DiaryTab, JournalTab, StartTab };
 
-    // Loads the main window and runs the login test. Shows the window and
-    // returns it when the login succeeds; otherwise the program is ending
-    // and the result is null.
-    static MainWindow *open(AppContext &context);
+    // Loads the main window and runs the login test with the password typed
+    // (empty: the files are plain). Shows the window and returns it when the
+    // login succeeds; otherwise the program is ending and the result is null.
+    static MainWindow *open(AppContext &context, const QString &password = QString());
 
     explicit MainWindow(AppContext &context);
     ~MainWindow() override;

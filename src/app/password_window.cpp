@@ -1,6 +1,7 @@
 #include "app/password_window.h"
 
 #include "app/main_window.h"
+#include "platform/widgets/escape_close.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/keyboard_access.h"
 #include "platform/widgets/theme.h"
@@ -50,13 +51,14 @@ PasswordWindow::PasswordWindow(AppContext &context)
     closeButton_->setObjectName(QStringLiteral("图形按钮1"));
     closeButton_->setGeometry(184, 5, 16, 16);
     connect(closeButton_, &GraphicButton::clicked, this, [this] { context_.services.exit->quit(); });
+    // Leaving the login window, like its close button, ends the program.
+    closeOnEscape(this, [this] { context_.services.exit->quit(); });
     makeKeyboardAccessible(this);
 }
 
 void PasswordWindow::confirm()
 {
-    context_.loginPassword = passwordEdit_->text();
-    MainWindow::open(context_);
+    MainWindow::open(context_, passwordEdit_->text());
     close();
 }
 

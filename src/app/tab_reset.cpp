@@ -40,7 +40,7 @@ void fillPop3Account(AppContext &context, const TabViews &views)
     const QString account = receiveAccountPath(context);
     // Unlike the other record files, a failed open is not reported; the
     // boxes stay empty rather than show another file's fields.
-    const bool opened = database.open(account, context.loginPassword);
+    const bool opened = database.open(account, context.loginKey);
     if (opened)
         database.makeCurrent(account);
     views.pop3Password->setText(opened ? database.field(2).toString() : QString());
@@ -50,7 +50,7 @@ void fillPop3Account(AppContext &context, const TabViews &views)
 void emptyCategoryView(AppContext &context)
 {
     const QString categoryView = categoryViewPath(context);
-    context.database.open(categoryView, context.loginPassword);
+    context.database.open(categoryView, context.loginKey);
     context.database.makeCurrent(categoryView);
     context.database.removeAll();
 }

@@ -71,7 +71,7 @@ const QList<UserFile> &userFiles()
     return files;
 }
 
-bool createMissingUserFiles(const QString &dataFolder, const QString &loginPassword, QStringList *created)
+bool createMissingUserFiles(const QString &dataFolder, const QString &loginKey, QStringList *created)
 {
     if (!QDir().mkpath(dataFolder))
         return false;
@@ -80,7 +80,7 @@ bool createMissingUserFiles(const QString &dataFolder, const QString &loginPassw
         const QString path = dataFolder + QLatin1Char('/') + file.name;
         if (QFile::exists(path + QStringLiteral(".edb")))
             continue;
-        if (!createUserFile(path, file, file.keyed ? loginPassword : QString()))
+        if (!createUserFile(path, file, file.keyed ? loginKey : QString()))
             allMade = false;
         else if (created)
             created->append(file.name);

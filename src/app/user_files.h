@@ -21,9 +21,9 @@ struct UserFile {
 const QList<UserFile> &userFiles();
 
 // Creates each user file missing from dataFolder (made if needed), the keyed
-// ones with loginPassword (plain when empty). Existing files are left exactly
+// ones with the key text loginKey (plain when empty). Existing files are left exactly
 // as they are. Appends the names made to created (when given); false when one could not
 // be made (the others are still made).
-bool createMissingUserFiles(const QString &dataFolder, const QString &loginPassword, QStringList *created);
+bool createMissingUserFiles(const QString &dataFolder, const QString &loginKey, QStringList *created);
 
 }  // namespace qm

@@ -34,7 +34,7 @@ QList<NamedBirthText> contactBirthTexts(AppContext &context)
     const QString previous = database.currentPath();
     const int position = database.recordNumber();
     const bool wasOpen = database.isOpen(path);
-    if (!wasOpen && !database.open(path, context.loginPassword))
+    if (!wasOpen && !database.open(path, context.loginKey))
         return {};
     database.makeCurrent(path);
     const int contactPosition = database.recordNumber();

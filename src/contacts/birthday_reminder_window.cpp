@@ -1,7 +1,9 @@
 #include "contacts/birthday_reminder_window.h"
 
 #include "contacts/birthday_reminder.h"
+#include "platform/widgets/escape_close.h"
 #include "platform/widgets/graphic_button.h"
+#include "platform/widgets/keyboard_access.h"
 #include "platform/widgets/report_list.h"
 #include "platform/widgets/window_placement.h"
 #include "shell/app_context.h"
@@ -43,9 +45,11 @@ BirthdayReminderWindow::BirthdayReminderWindow(AppContext &context, const QList<
     closeButton_->setObjectName(QStringLiteral("关闭按钮"));
     closeButton_->setGeometry(392, 6, 20, 20);
     connect(closeButton_, &GraphicButton::clicked, this, &QWidget::close);
+    closeOnEscape(this);
 
     list_->setObjectName(QStringLiteral("生日列表"));
     list_->setGeometry(12, 36, 396, 186);
+    list_->setAccessibleName(QStringLiteral("生日列表"));
     list_->setColumns({{QStringLiteral("姓名"), 100},
                        {QStringLiteral("公历"), 70},
                        {QStringLiteral("农历"), 80},
@@ -64,6 +68,7 @@ BirthdayReminderWindow::BirthdayReminderWindow(AppContext &context, const QList<
             reminderSwitch_->setChecked(!on);
         }
     });
+    makeKeyboardAccessible(this);
 }
 
 QStringList BirthdayReminderWindow::rowTexts(const UpcomingBirthday &birthday)

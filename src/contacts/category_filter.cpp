@@ -19,7 +19,7 @@ void emptyCategoryView(AppContext &context)
 {
     RecordDatabase &database = context.database;
     const QString view = categoryViewPath(context);
-    if (!database.open(view, context.loginPassword))
+    if (!database.open(view, context.loginKey))
         return;
     database.makeCurrent(view);
     database.removeAll();
@@ -33,7 +33,7 @@ void filterByCategory(AppContext &context, const QString &category)
     database.closeAll();
     emptyCategoryView(context);
     const QString contacts = contactFilePath(context);
-    if (database.open(contacts, context.loginPassword))
+    if (database.open(contacts, context.loginKey))
         database.makeCurrent(contacts);
     database.goFirst();
     database.copyMatching(categoryViewPath(context),
@@ -46,7 +46,7 @@ bool openCategoryFile(AppContext &context, const QString &category)
 {
     RecordDatabase &database = context.database;
     const QString path = category == allCategoriesText() ? contactFilePath(context) : categoryViewPath(context);
-    const bool opened = database.open(path, context.loginPassword);
+    const bool opened = database.open(path, context.loginKey);
     if (opened)
         database.makeCurrent(path);
     database.goFirst();
@@ -86,7 +86,7 @@ void adoptAddedRecords(AppContext &context, const QList<int> &addedNumbers)
         added.append(recordValues(database, number));
     const QString view = database.currentPath();
     const QString contacts = contactFilePath(context);
-    if (!database.open(contacts, context.loginPassword))
+    if (!database.open(contacts, context.loginKey))
         return;
     database.makeCurrent(contacts);
     QSet<qint64> newContacts;
@@ -137,7 +137,7 @@ void applyToContactFile(AppContext &context, const QHash<qint64, QVariantList> &
     RecordDatabase &database = context.database;
     const QString view = database.currentPath();
     const QString contacts = contactFilePath(context);
-    if (!database.open(contacts, context.loginPassword))
+    if (!database.open(contacts, context.loginKey))
         return;
     database.makeCurrent(contacts);
     bool deleted = false;

@@ -25,7 +25,7 @@ bool addContact(AppContext &context, ShellFrame &frame, Contact contact)
     RecordDatabase &database = context.database;
     database.closeAll();
     const QString contacts = contactFilePath(context);
-    if (database.open(contacts, context.loginPassword)) {
+    if (database.open(contacts, context.loginKey)) {
         database.makeCurrent(contacts);
         frame.displayContact();
         database.goFirst();

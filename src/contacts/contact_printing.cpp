@@ -70,11 +70,11 @@ void fillContactGrid(AppContext &context, GridDataSource &source)
 {
     RecordDatabase &database = context.database;
     const QString contacts = contactFilePath(context);
-    if (database.open(contacts, context.loginPassword))
+    if (database.open(contacts, context.loginKey))
         database.makeCurrent(contacts);
     database.goFirst();
     source.reset();
-    source.useDatabaseProvider(contacts + QStringLiteral(".edb"), context.loginPassword, contactPresentation());
+    source.useDatabaseProvider(contacts + QStringLiteral(".edb"), context.loginKey, contactPresentation());
     for (const QString &fieldName : fieldsLeftOutOfGrid())
         removeFieldColumn(source, fieldName);
 }

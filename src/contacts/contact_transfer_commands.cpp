@@ -43,12 +43,12 @@ void importContactsFromFile(AppContext &context, ShellFrame &frame)
     RecordDatabase &database = context.database;
     database.closeAll();
     const QString path = contactFilePath(context);
-    const ImportSummary summary = importContacts(database, path, context.loginPassword, readContactBytes(format, bytes));
+    const ImportSummary summary = importContacts(database, path, context.loginKey, readContactBytes(format, bytes));
     tell(context, frame,
          summary.failed ? MessageRequest::error(summary.text())
                         : MessageRequest{summary.text(), QStringLiteral("导入联系人"), MessageIcon::Information,
                                          MessageButtons::Ok});
-    if (!database.isOpen(path) && database.open(path, context.loginPassword))
+    if (!database.isOpen(path) && database.open(path, context.loginKey))
         database.makeCurrent(path);
     if (database.isOpen(path)) {
         database.goFirst();
@@ -62,7 +62,7 @@ void exportContactsToFile(AppContext &context, ShellFrame &frame, ExportScope sc
     RecordDatabase &database = context.database;
     const bool showsContacts =
         database.currentPath() == contactFilePath(context) || database.currentPath() == categoryViewPath(context);
-    if (!showsContacts && database.open(contactFilePath(context), context.loginPassword)) {
+    if (!showsContacts && database.open(contactFilePath(context), context.loginKey)) {
         database.makeCurrent(contactFilePath(context));
         database.goFirst();
     }

@@ -78,7 +78,8 @@ FindPage::FindPage(AppContext &context, ShellFrame &frame, QWidget *parent)
     connect(searchResults_, &ReportList::rowChosen, this,
             [this](int row) { showChosenRow(context_, frame_, *searchResults_, row); });
     connect(printButton_, &QPushButton::clicked, this, [this] { printContactCard(context_, *cardGrid_, *cardSource_); });
-    connect(photo_, &PictureBox::doubleClicked, this, [this] { openPhotoViewer(context_, frame_); });
+    photo_->setAction(PictureBox::Gesture::DoubleClick, QStringLiteral("查看照片"));
+    connect(photo_, &PictureBox::activated, this, [this] { openPhotoViewer(context_, frame_); });
 }
 
 void FindPage::buildSearchRow()

@@ -8,16 +8,14 @@
 // unreadable file, bad arguments); 2 imported, but parts of the file could
 // not be read (listed).
 #include "contacts/contact_transfer.h"
+#include "platform/console_password.h"
 #include "platform/files/durable_file.h"
+#include "shell/login_key.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
-#include <iostream>
-#include <string>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -43,28 +41,6 @@ int usage()
     return 1;
 }
 
-// The first line of standard input; not echoed when it is a terminal.
-QString readPassword()
-{
-    termios saved{};
-    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        std::cerr << "密码：" << std::flush;
-        termios quiet = saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    }
-    std::string line;
-    std::getline(std::cin, line);
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        std::cerr << '\n';
-    }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return QString::fromStdString(line);
-}
-
 int exportContacts(RecordDatabase &database, const QString &contactFile, ContactFileFormat format, const QString &target)
 {
     database.makeCurrent(contactFile);
@@ -77,7 +53,7 @@ int exportContacts(RecordDatabase &database, const QString &contactFile, Contact
     return 0;
 }
 
-int importContacts(RecordDatabase &database, const QString &contactFile, const QString &password,
+int importContacts(RecordDatabase &database, const QString &contactFile, const QString &key,
                    ContactFileFormat format, const QString &source)
 {
     QFile file(source);
@@ -86,7 +62,7 @@ int importContacts(RecordDatabase &database, const QString &contactFile, const Q
         return 1;
     }
     const ReadContacts read = readContactBytes(format, file.readAll());
-    const ImportSummary summary = qm::importContacts(database, contactFile, password, read);
+    const ImportSummary summary = qm::importContacts(database, contactFile, key, read);
     (summary.failed ? errors() : out()) << summary.text() << "\n";
     if (summary.failed)
         return 1;
@@ -107,15 +83,15 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString contactFile = QDir(arguments[2]).filePath(QStringLiteral("friend"));
-    const QString password = readPassword();
+    const std::optional<QString> key = loginKeyOf(arguments[2], readPasswordLine());
     RecordDatabase database;
-    if (!database.open(contactFile, password)) {
+    if (!key || !database.open(contactFile, *key)) {
         errors() << "登录失败：密码不对，或 " << arguments[2] << " 里没有联系人文件\n";
         return 1;
     }
     const int status = arguments[1] == QStringLiteral("export")
                            ? exportContacts(database, contactFile, *format, arguments[3])
-                           : importContacts(database, contactFile, password, *format, arguments[3]);
+                           : importContacts(database, contactFile, *key, *format, arguments[3]);
     out().flush();
     errors().flush();
     return status;

@@ -1,12 +1,13 @@
 #include "diary/diary_search_window.h"
 
+#include "platform/widgets/escape_close.h"
 #include "platform/widgets/graphic_button.h"
+#include "platform/widgets/keyboard_access.h"
 #include "platform/widgets/report_list.h"
 #include "platform/widgets/transparent_label.h"
 #include "platform/widgets/window_placement.h"
 #include "shell/day_text.h"
 
-#include <QShortcut>
 
 namespace qm {
 
@@ -27,15 +28,16 @@ DiarySearchWindow::DiarySearchWindow(const QString &query, const QList<DiaryHit>
     closeButton_->setObjectName(QStringLiteral("图形按钮1"));
     closeButton_->setGeometry(574, 8, 18, 18);
     connect(closeButton_, &GraphicButton::clicked, this, &QWidget::close);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    closeOnEscape(this);
 
     resultList_->setObjectName(QStringLiteral("日记搜索结果"));
     resultList_->setColumns({{QStringLiteral("日期"), 110}, {QStringLiteral("标题"), 130}, {QStringLiteral("摘录"), 330}});
     resultList_->setGeometry(14, 34, 572, 312);
+    resultList_->setAccessibleName(QStringLiteral("搜索结果"));
     for (const DiaryHit &hit : hits)
         resultList_->addRow({hit.entry.day, hit.entry.title, hit.snippet});
     connect(resultList_, &ReportList::rowChosen, this, &DiarySearchWindow::choose);
+    makeKeyboardAccessible(this);
 }
 
 void DiarySearchWindow::choose(int row)

@@ -23,7 +23,7 @@ QString DiaryStore::path() const
 
 bool DiaryStore::openCurrent()
 {
-    if (!context_.database.open(path(), context_.loginPassword))
+    if (!context_.database.open(path(), context_.loginKey))
         return false;
     context_.database.makeCurrent(path());
     return true;

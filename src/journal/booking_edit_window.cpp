@@ -5,7 +5,9 @@
 #include "journal/ledger_files.h"
 #include "platform/text/date_format.h"
 #include "platform/text/number_text.h"
+#include "platform/widgets/escape_close.h"
 #include "platform/widgets/graphic_button.h"
+#include "platform/widgets/keyboard_access.h"
 #include "platform/widgets/report_list.h"
 #include "platform/widgets/transparent_label.h"
 #include "platform/widgets/window_placement.h"
@@ -16,7 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 
 namespace qm {
 
@@ -46,6 +47,7 @@ BookingEditWindow::BookingEditWindow(AppContext &context, int month, QWidget *pa
     centreOver(this, parent);
     buildControls();
     listMonth();
+    makeKeyboardAccessible(this);
 }
 
 void BookingEditWindow::buildControls()
@@ -54,13 +56,13 @@ void BookingEditWindow::buildControls()
     closeButton_->setObjectName(QStringLiteral("图形按钮1"));
     closeButton_->setGeometry(494, 6, 18, 18);
     connect(closeButton_, &GraphicButton::clicked, this, &QWidget::close);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    closeOnEscape(this);
 
     bookingList_->setObjectName(QStringLiteral("帐目列表"));
     bookingList_->setColumns({{QStringLiteral("日期"), 110}, {QStringLiteral("收入"), 80}, {QStringLiteral("支出"), 80},
                               {QStringLiteral("摘要"), 170}, {QStringLiteral("序号"), 40}});
     bookingList_->setGeometry(14, 30, 492, 200);
+    bookingList_->setAccessibleName(QStringLiteral("帐目列表"));
     connect(bookingList_, &ReportList::rowChosen, this, &BookingEditWindow::showChosen);
 
     placeCaption(QStringLiteral("日期"), {14, 240, 40, 22}, this);

@@ -4,7 +4,9 @@
 #include "journal/ledger_files.h"
 #include "journal/month_view.h"
 #include "platform/files/durable_file.h"
+#include "platform/widgets/escape_close.h"
 #include "platform/widgets/graphic_button.h"
+#include "platform/widgets/keyboard_access.h"
 #include "platform/widgets/window_placement.h"
 #include "shell/app_context.h"
 
@@ -20,7 +22,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
-#include <QShortcut>
 #include <QValueAxis>
 #include <algorithm>
 
@@ -93,12 +94,14 @@ JournalChartWindow::JournalChartWindow(AppContext &context, QWidget *parent)
     year_ = summarizeYear(bookings_, ledger.carriedBalances());
     buildControls();
     showChosen();
+    makeKeyboardAccessible(this);
 }
 
 void JournalChartWindow::buildControls()
 {
     rangeBox_->setObjectName(QStringLiteral("图表范围框"));
     rangeBox_->setGeometry(14, 8, 90, 24);
+    rangeBox_->setAccessibleName(QStringLiteral("图表范围"));
     rangeBox_->addItem(QStringLiteral("全年"));
     rangeBox_->addItems(monthNames());
     connect(rangeBox_, &QComboBox::currentIndexChanged, this, &JournalChartWindow::showChosen);
@@ -111,12 +114,12 @@ void JournalChartWindow::buildControls()
     closeButton_->setObjectName(QStringLiteral("图形按钮1"));
     closeButton_->setGeometry(632, 10, 18, 18);
     connect(closeButton_, &GraphicButton::clicked, this, &QWidget::close);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    closeOnEscape(this);
 
     chartView_->setObjectName(QStringLiteral("收支图表"));
     chartView_->setGeometry(8, 40, 644, 422);
     chartView_->setRenderHint(QPainter::Antialiasing);
+    chartView_->setAccessibleName(QStringLiteral("收支图表"));
 }
 
 void JournalChartWindow::showChosen()

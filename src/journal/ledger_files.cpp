@@ -12,7 +12,7 @@ QString journalFilePath(const AppContext &context, int file)
 bool RecordLedgerFiles::openCurrent(int file)
 {
     const QString path = journalFilePath(context_, file);
-    if (!context_.database.open(path, context_.loginPassword))
+    if (!context_.database.open(path, context_.loginKey))
         return false;
     context_.database.makeCurrent(path);
     return true;

@@ -381,7 +381,7 @@ void MailboxView::saveAccount()
     keepServer();
     RecordDatabase &database = context_.database;
     const QString account = receiveAccountPath(context_);
-    database.open(account, context_.loginPassword);
+    database.open(account, context_.loginKey);
     database.makeCurrent(account);
     database.modifyRecord({controls_.user->text(), controls_.password->text()});
     database.closeAll();

@@ -175,13 +175,13 @@ void SendWindow::fillFromFiles()
     if (database.currentPath() != contacts) {
         contacts = categoryViewPath(context_);
         if (!database.isOpen(contacts))
-            database.open(contacts, context_.loginPassword);
+            database.open(contacts, context_.loginKey);
         database.makeCurrent(contacts);
     }
     toEdit_->setText(database.field(contactEmailField).toString());
 
     const QString account = sendAccountPath(context_);
-    if (database.open(account, context_.loginPassword)) {
+    if (database.open(account, context_.loginKey)) {
         database.makeCurrent(account);
         userEdit_->setText(database.field(1).toString());
         passwordEdit_->setText(database.field(2).toString());
@@ -236,7 +236,7 @@ void SendWindow::saveAccount()
     keepServer();
     RecordDatabase &database = context_.database;
     const QString account = sendAccountPath(context_);
-    if (!database.open(account, context_.loginPassword))
+    if (!database.open(account, context_.loginKey))
         return;
     database.makeCurrent(account);
     database.modifyRecord({userEdit_->text(), passwordEdit_->text()});

@@ -195,7 +195,8 @@ void NameWindow::buildControls()
         trigrams_->setPictureBytes(picture.readAll());
     trigrams_->setCursor(Qt::PointingHandCursor);
     trigrams_->setToolTip(QStringLiteral("编辑笔画字库"));
-    connect(trigrams_, &PictureBox::pressed, this, &NameWindow::editStrokeFile);
+    trigrams_->setAction(PictureBox::Gesture::Press, QStringLiteral("编辑笔画字库"));
+    connect(trigrams_, &PictureBox::activated, this, &NameWindow::editStrokeFile);
 
     // The start button sits over the picture's group box but stays usable
     // while the box is disabled.

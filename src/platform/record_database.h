@@ -39,7 +39,9 @@ public:
     RecordDatabase &operator=(const RecordDatabase &) = delete;
 
     // Creates path + ".edb" with the given fields, keyed with password (an
-    // empty password makes a plain file). Fails if the file exists.
+    // empty password makes a plain file; a raw key x'<64 hex digits>' is
+    // used as the page key as is, see isRawRecordKey()). Fails if the file
+    // exists.
     static bool create(const QString &path, const QString &password, const QList<FieldSpec> &fields);
 
     // Opens path + ".edb" with password; the file is positioned at its first

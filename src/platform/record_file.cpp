@@ -1,5 +1,6 @@
 #include "platform/record_file.h"
 
+#include "platform/derived_key.h"
 #include "platform/files/durable_file.h"
 #include "platform/record_key.h"
 
@@ -368,7 +369,11 @@ bool RecordFile::connect()
     }
     if (!password_.isEmpty()) {
         const QByteArray salt = readRecordSalt(diskName_);
-        const QByteArray key = salt.isEmpty() ? QByteArray() : rawRecordKey(password_, salt);
+        QByteArray key;
+        if (isRawRecordKey(password_))
+            key = password_.toLatin1();
+        else if (!salt.isEmpty())
+            key = rawRecordKey(password_, salt);
         if (key.isEmpty() || sqlite3_key(db_, key.constData(), int(key.size())) != SQLITE_OK) {
             disconnect();
             return false;

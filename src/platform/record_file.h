@@ -46,7 +46,9 @@ public:
     // every byte array does.
     static constexpr qint64 kLargeValueBytes = 1024;
 
-    // Fails (nullptr) on a wrong password, a missing, foreign or corrupt file.
+    // password is a key text (see isRawRecordKey()): a raw key is the page key
+    // itself, a password runs the file's own derivation. Fails (nullptr) on a
+    // wrong key, a missing, foreign or corrupt file.
     static std::unique_ptr<RecordFile> open(const QString &diskName, const QString &password);
     // Fails if the file exists or cannot be written; never leaves a partial
     // file under diskName.

@@ -8,7 +8,8 @@ namespace qm {
 // Key material for encrypted record files. A keyed file starts with a
 // 16-byte random salt; its page key is PBKDF2-HMAC-SHA1(password, salt,
 // 64,000 iterations, 32 bytes), the same key the database engine derives
-// itself from a passphrase, so files keyed either way interoperate.
+// itself from a passphrase, so files keyed either way interoperate. A file
+// keyed with a raw key (derived_key.h) needs none of this.
 
 inline constexpr int kRecordSaltSize = 16;
 

@@ -13,11 +13,13 @@ namespace qm {
 
 // The program-wide state of one run, created at start-up and handed to every
 // window and handler. Handlers open the record files they need through
-// `database`, with `loginPassword` (user data) or contentPassword() (the
+// `database`, with `loginKey` (user data) or contentPassword() (the
 // numerology content), and reach the desktop only through `services`.
 struct AppContext {
     QString programDir;  // the executable's folder; "data" and "data1" lie in it
-    QString loginPassword;
+    // The key text of every login-keyed file, set by the login test from the
+    // password typed (see loginKeyOf()); the password itself is not kept.
+    QString loginKey;
     int contactCount = 0;
     int currentContactNumber = 0;
     QString searchText;
@@ -33,6 +35,7 @@ struct AppContext {
     RecordDatabase database;
     Services services;
 
+    QString dataFolder() const { return programDir + QStringLiteral("/data"); }
     // program directory + "/data/" + name, the path of a user record file
     QString dataPath(const QString &name) const { return programDir + QStringLiteral("/data/") + name; }
     QString contentPath(const QString &name) const { return programDir + QStringLiteral("/data1/") + name; }

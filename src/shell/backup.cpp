@@ -4,6 +4,7 @@
 #include "platform/files/staged_replacement.h"
 #include "platform/record_database.h"
 #include "shell/app_context.h"
+#include "shell/login_key.h"
 #include "shell/password_change.h"
 
 #include <QDir>
@@ -54,16 +55,47 @@ bool mayBeRecordFile(const QString &diskName)
     return size > 0 && size % 512 == 0;
 }
 
+// The keys a login-keyed file of the backup may have under the password it
+// was made with: the one of the backup's own derivation, and the password
+// itself for a file keyed the old way.
+QStringList backupKeysOf(const QString &stagedDataFolder, const QString &backupPassword)
+{
+    QStringList keys;
+    if (const std::optional<QString> key = loginKeyOf(stagedDataFolder, backupPassword))
+        keys.append(*key);
+    if (!keys.contains(backupPassword))
+        keys.append(backupPassword);
+    return keys;
+}
+
+// Puts the current key derivation file in the stage, or leaves the data
+// folder without one when the login key is not derived (see
+// restoreUserFolders). False when it cannot be staged.
+bool stageCurrentKeyDerivation(const StagedReplacement &stage, QStringList &names, const RestoreRequest &request)
+{
+    const QString name = QLatin1String(kArchivedFolders[0].folder) + QLatin1Char('/') + keyDerivationFileName();
+    if (!isRawRecordKey(request.loginKey)) {
+        names.removeAll(name);
+        return true;
+    }
+    const QString current = request.programDir + QLatin1Char('/') + name;
+    QFile::remove(stage.stagedPath(name));
+    if (!QDir().mkpath(QFileInfo(stage.stagedPath(name)).absolutePath()) || !QFile::copy(current, stage.stagedPath(name)))
+        return false;
+    if (!names.contains(name))
+        names.append(name);
+    return true;
+}
+
 // Checks that every staged record file directly in either folder opens, and
-// re-keys to the login password the login-keyed ones made under another
-// password (see restoreUserFolders). Returns an empty text, or why the
-// restore must stop.
-QString settleRestoredRecordFiles(const StagedReplacement &stage, const QStringList &names,
-                                  const RestoreRequest &request)
+// re-keys to the login key the login-keyed ones made under another key
+// (see restoreUserFolders). Returns an empty text, or why the restore must
+// stop.
+QString settleRestoredRecordFiles(const StagedReplacement &stage, QStringList &names, const RestoreRequest &request)
 {
     const QString content = QLatin1String(kArchivedFolders[1].folder);
-    QStringList otherPassword;
-    for (const QString &name : names) {
+    QStringList otherKey;
+    for (const QString &name : std::as_const(names)) {
         const QStringList parts = name.split(QLatin1Char('/'));
         if (parts.size() != 2 || !parts[1].endsWith(QStringLiteral(".edb")))
             continue;
@@ -74,26 +106,32 @@ QString settleRestoredRecordFiles(const StagedReplacement &stage, const QStringL
         else if (parts[0] == content)
             opens = opensWith(staged, AppContext::contentPassword());
         else if (loginKeyedFiles().contains(parts[1].chopped(4))) {
-            if (!opensWith(staged, request.loginPassword))
-                otherPassword.append(name);
+            if (!opensWith(staged, request.loginKey))
+                otherKey.append(name);
             continue;
         } else
             opens = opensWith(staged, QString());
         if (!opens)
             return nothingRestored(QStringLiteral("备份中的数据文件“%1”无法打开，").arg(name));
     }
-    if (otherPassword.isEmpty())
-        return {};
-    const std::optional<QString> backupPassword =
-        request.askBackupPassword ? request.askBackupPassword() : std::optional<QString>();
-    if (!backupPassword)
-        return nothingRestored(
-            QStringLiteral("备份中的数据文件“%1”无法用现在的密码打开，也没有输入备份时的密码，").arg(otherPassword.first()));
-    for (const QString &name : std::as_const(otherPassword)) {
-        if (!rekeyRecordFile(stage.stagedPath(name).chopped(4), *backupPassword, request.loginPassword))
+    if (!otherKey.isEmpty()) {
+        const std::optional<QString> backupPassword =
+            request.askBackupPassword ? request.askBackupPassword() : std::optional<QString>();
+        if (!backupPassword)
             return nothingRestored(
-                QStringLiteral("备份中的数据文件“%1”用现在的密码和备份时的密码都无法打开，").arg(name));
+                QStringLiteral("备份中的数据文件“%1”无法用现在的密码打开，也没有输入备份时的密码，").arg(otherKey.first()));
+        const QStringList backupKeys =
+            backupKeysOf(stage.stagedPath(QLatin1String(kArchivedFolders[0].folder)), *backupPassword);
+        for (const QString &name : std::as_const(otherKey)) {
+            const QString staged = stage.stagedPath(name).chopped(4);
+            if (std::none_of(backupKeys.begin(), backupKeys.end(),
+                             [&](const QString &key) { return rekeyRecordFile(staged, key, request.loginKey); }))
+                return nothingRestored(
+                    QStringLiteral("备份中的数据文件“%1”用现在的密码和备份时的密码都无法打开，").arg(name));
+        }
     }
+    if (!stageCurrentKeyDerivation(stage, names, request))
+        return nothingRestored(QStringLiteral("恢复的文件无法写入磁盘，"));
     return {};
 }
 

@@ -44,9 +44,11 @@ BackupReport backUpUserFolders(const QString &programDir, const QString &archive
 struct RestoreRequest {
     QString programDir;
     QString archiveFolder;
-    QString loginPassword;
+    // The key text of the current login-keyed files (AppContext::loginKey):
+    // the restored ones are keyed with it.
+    QString loginKey;
     // Asked once when restored login-keyed files do not open with the login
-    // password: the password the backup was made with, nothing when cancelled.
+    // key: the password the backup was made with, nothing when cancelled.
     std::function<std::optional<QString>()> askBackupPassword;
     ArchiveProgress progress;
 };
@@ -56,9 +58,12 @@ struct RestoreRequest {
 // ArchiveReader), their names checked against the program directory, then
 // every file is written into the program directory's stage
 // (StagedReplacement). Before the commit every staged record file directly
-// in either folder must open: the login-keyed ones with the login password
-// or else, re-keyed to it, with the backup's password; the content files
-// with the content password; the others with none. Returns an empty text
+// in either folder must open: the login-keyed ones with the login key or
+// else, re-keyed to it, with the backup's password under either keying
+// (the backup's key derivation, or each file's own); the content files
+// with the content password; the others with none. The data folder keeps
+// the current key derivation file (none when the login key is not a
+// derived one), whatever the backup held. Returns an empty text
 // when every file was replaced, otherwise the message naming what failed;
 // nothing was changed then, except after the commit, when a file that could
 // not be moved in yet is left for finishInterruptedRestore(). Files of the

@@ -129,7 +129,7 @@ void BackupWindow::restore()
     RestoreRequest request;
     request.programDir = context_.programDir;
     request.archiveFolder = archiveFolder(context_.programDir);
-    request.loginPassword = context_.loginPassword;
+    request.loginKey = context_.loginKey;
     const QDateTime made = backupTime(request.archiveFolder);
     // Without an archive the restore itself says what is missing.
     if (made.isValid()) {

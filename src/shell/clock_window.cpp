@@ -68,7 +68,8 @@ ClockWindow::ClockWindow(AppContext &context, QWidget *parent)
     QFile gif(theme::picturesFolder(context.programDir) + QStringLiteral("/clock.gif"));
     if (gif.open(QIODevice::ReadOnly))
         animation_->setPictureBytes(gif.readAll());
-    connect(animation_, &PictureBox::doubleClicked, animation_, &PictureBox::stopAnimation);
+    animation_->setAction(PictureBox::Gesture::DoubleClick, QStringLiteral("停止动画"));
+    connect(animation_, &PictureBox::activated, animation_, &PictureBox::stopAnimation);
 
     closeButton_->setObjectName(QStringLiteral("图形按钮1"));
     closeButton_->setGeometry(181, 6, 16, 16);

@@ -1,7 +1,9 @@
 #include "shell/password_change.h"
 
+#include "platform/files/durable_file.h"
 #include "platform/files/staged_replacement.h"
 #include "platform/record_database.h"
+#include "shell/login_key.h"
 
 #include <QFile>
 
@@ -17,16 +19,16 @@ QString diskName(const QString &path) { return path + QStringLiteral(".edb"); }
 
 }  // namespace
 
-bool rekeyRecordFile(const QString &path, const QString &oldPassword, const QString &newPassword)
+bool rekeyRecordFile(const QString &path, const QString &oldKey, const QString &newKey)
 {
     {
         RecordDatabase file;
-        if (!file.open(path, oldPassword))
+        if (!file.open(path, oldKey))
             return false;
         file.makeCurrent(path);
-        file.setPassword(newPassword);
+        file.setPassword(newKey);
     }
-    return RecordDatabase().open(path, newPassword);
+    return RecordDatabase().open(path, newKey);
 }
 
 const QStringList &loginKeyedFiles()
@@ -41,8 +43,8 @@ const QStringList &loginKeyedFiles()
     return files;
 }
 
-PasswordChangeResult changeDataPassword(RecordDatabase &database, const QString &dataFolder,
-                                        const QString &oldPassword, const QString &newPassword)
+PasswordChangeResult rekeyDataFolder(RecordDatabase &database, const QString &dataFolder, const QString &oldKey,
+                                     const QString &newKey, const std::optional<KeyDerivation> &derivation)
 {
     database.closeAll();
     StagedReplacement stage(dataFolder);
@@ -60,16 +62,16 @@ PasswordChangeResult changeDataPassword(RecordDatabase &database, const QString 
             // Opening also settles a write that a crash left unfinished
             // before the file is copied.
             RecordDatabase original;
-            opened = original.open(path, oldPassword);
+            opened = original.open(path, oldKey);
             original.makeCurrent(path);
             if (name == kContactFile)
                 contactFields = original.fields();
         }
         bool written;
         if (opened)
-            written = QFile::copy(diskName(path), diskName(copy)) && rekeyRecordFile(copy, oldPassword, newPassword);
+            written = QFile::copy(diskName(path), diskName(copy)) && rekeyRecordFile(copy, oldKey, newKey);
         else if (name == kCategoryView)
-            written = RecordDatabase::create(copy, newPassword, contactFields);
+            written = RecordDatabase::create(copy, newKey, contactFields);
         else {
             stage.discard();
             return {PasswordChangeResult::FileNotOpened, name};
@@ -80,9 +82,37 @@ PasswordChangeResult changeDataPassword(RecordDatabase &database, const QString 
         }
         staged.append(diskName(name));
     }
+    if (derivation) {
+        if (!writeWholeFile(stage.stagedPath(keyDerivationFileName()), derivation->toText())) {
+            stage.discard();
+            return {PasswordChangeResult::NotWritten, {}};
+        }
+        staged.append(keyDerivationFileName());
+    }
     if (!stage.commit(staged))
         return {PasswordChangeResult::NotWritten, {}};
     return {};
+}
+
+PasswordChangeResult changeDataPassword(RecordDatabase &database, const QString &dataFolder,
+                                        const QString &oldPassword, const QString &newPassword)
+{
+    database.closeAll();
+    const std::optional<QString> oldKey = loginKeyOf(dataFolder, oldPassword);
+    if (!oldKey)
+        return {PasswordChangeResult::FileNotOpened, kContactFile};
+    if (newPassword.isEmpty()) {
+        const PasswordChangeResult result = rekeyDataFolder(database, dataFolder, *oldKey, QString(), std::nullopt);
+        // Plain files need no derivation; one left behind would be ignored.
+        if (result.outcome == PasswordChangeResult::Changed)
+            QFile::remove(dataFolder + QLatin1Char('/') + keyDerivationFileName());
+        return result;
+    }
+    const KeyDerivation derivation = KeyDerivation::fresh();
+    const QString newKey = derivation.rawKey(newPassword);
+    if (newKey.isEmpty())
+        return {PasswordChangeResult::NotWritten, {}};
+    return rekeyDataFolder(database, dataFolder, *oldKey, newKey, derivation);
 }
 
 bool finishInterruptedPasswordChange(const QString &dataFolder) { return StagedReplacement::recover(dataFolder); }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/derived_key.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace qm {
 
@@ -12,9 +15,9 @@ class RecordDatabase;
 // carry-over file, the diary, the two account files, then the category view.
 const QStringList &loginKeyedFiles();
 
-// Re-keys the record file at path (without ".edb") from oldPassword to
-// newPassword in place; true when it then opens with newPassword.
-bool rekeyRecordFile(const QString &path, const QString &oldPassword, const QString &newPassword);
+// Re-keys the record file at path (without ".edb") from the key text oldKey
+// to newKey in place; true when it then opens with newKey.
+bool rekeyRecordFile(const QString &path, const QString &oldKey, const QString &newKey);
 
 struct PasswordChangeResult {
     enum Outcome {
@@ -26,15 +29,25 @@ struct PasswordChangeResult {
     QString file;  // name of the file concerned, without ".edb"
 };
 
-// Re-keys every login-keyed file of dataFolder from oldPassword to
-// newPassword (either may be empty: a plain file), all of them or none.
-// Closes every file `database` holds first. Each file is copied into the
-// folder's stage and re-keyed there, then all replace their originals at
-// once (StagedReplacement), so that a failure or a kill at any moment leaves
-// every file on the old password or every file on the new one, once the
-// stage is recovered. A category view that does not open with the old
-// password is made anew, empty, on the new one; any other file that does
-// not fails the change, and nothing changes.
+// Re-keys every login-keyed file of dataFolder from the key text oldKey to
+// newKey (see isRawRecordKey(); an empty key is a plain file), all of them
+// or none, and with them writes the folder's key derivation file when a
+// derivation is given (the one newKey came from). Closes every file
+// `database` holds first. Each file is copied into the folder's stage and
+// re-keyed there, then all replace their originals at once
+// (StagedReplacement), so that a failure or a kill at any moment leaves
+// every file on the old key or every file on the new one, once the stage is
+// recovered. A category view that does not open with the old key is made
+// anew, empty, on the new one; any other file that does not fails the
+// change, and nothing changes.
+PasswordChangeResult rekeyDataFolder(RecordDatabase &database, const QString &dataFolder, const QString &oldKey,
+                                     const QString &newKey, const std::optional<KeyDerivation> &derivation);
+
+// Changes the login password of dataFolder from oldPassword to newPassword
+// (either may be empty: plain files) by rekeyDataFolder(): the old key is
+// the folder's (loginKeyOf()), the new one comes from a fresh derivation
+// with a new salt. A folder keyed the old way is moved to the derivation
+// with the change.
 PasswordChangeResult changeDataPassword(RecordDatabase &database, const QString &dataFolder,
                                         const QString &oldPassword, const QString &newPassword);
 

@@ -14,7 +14,7 @@ void endProgram(AppContext &context)
 void endProgramEmptyingCategoryView(AppContext &context)
 {
     const QString categoryView = categoryViewPath(context);
-    if (context.database.open(categoryView, context.loginPassword)) {
+    if (context.database.open(categoryView, context.loginKey)) {
         context.database.makeCurrent(categoryView);
         context.database.removeAll();
     }

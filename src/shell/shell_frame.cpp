@@ -6,7 +6,7 @@ namespace qm {
 
 void displayFirstContactOf(AppContext &context, ShellFrame &frame, const QString &path)
 {
-    context.database.open(path, context.loginPassword);
+    context.database.open(path, context.loginKey);
     context.database.makeCurrent(path);
     context.database.goFirst();
     frame.displayContact();

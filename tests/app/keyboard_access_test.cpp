@@ -1,7 +1,11 @@
 #include "app/password_window.h"
+#include "contacts/birthday_reminder_window.h"
 #include "contacts/note_viewer.h"
 #include "contacts/photo_viewer.h"
 #include "diary/diary_editor.h"
+#include "diary/diary_search_window.h"
+#include "journal/booking_edit_window.h"
+#include "journal/journal_chart_window.h"
 #include "journal/journal_entry_window.h"
 #include "mail/attachment_window.h"
 #include "mail/html_view.h"
@@ -17,6 +21,7 @@
 #include "shell/password_change_window.h"
 #include "support/contact_window.h"
 #include "support/controls.h"
+#include "support/fake_services.h"
 
 #include <QAbstractSpinBox>
 #include <QAccessible>
@@ -28,6 +33,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -160,7 +166,7 @@ private Q_SLOTS:
         QTest::newRow("main window, find tab")
             << tab(MainWindow::FindTab)
             << QStringList{"查询类别", "输入姓或姓名", "V 查  询", "退出程序", "查看备注", "A.上一位",
-                           "Z.下一位", "P 打印", "B.给他发送邮件", "K 分类\\姓查寻", "查找结果"}
+                           "Z.下一位", "P 打印", "B.给他发送邮件", "K 分类\\姓查寻", "查看照片", "查找结果"}
             << QString();
         QTest::newRow("main window, add tab")
             << tab(MainWindow::AddTab)
@@ -178,7 +184,7 @@ private Q_SLOTS:
             << QString();
         QTest::newRow("main window, journal tab")
             << tab(MainWindow::JournalTab)
-            << QStringList{"月份", "月收支查询", "累计查询", "删除月记录", "清空累计", "100", "收支表"}
+            << QStringList{"月份", "月收支查询", "累计查询", "删除月记录", "清空累计", "比例", "收支表"}
             << QString();
 
         QTest::newRow("password window")
@@ -193,9 +199,24 @@ private Q_SLOTS:
             << Opener([](ContactWindow &app) { return new JournalEntryWindow(app.context, app.window); })
             << QStringList{"关闭", "必须点击或选择时间", "本日收入", "本日支出", "摘要", "确定", "计算器"}
             << QString();
+        QTest::newRow("booking edit window")
+            << Opener([](ContactWindow &app) { return new BookingEditWindow(app.context, 12, app.window); })
+            << QStringList{"关闭", "帐目列表", "日期", "本日收入", "本日支出", "摘要", "修改", "删除"} << QString();
+        QTest::newRow("journal chart")
+            << Opener([](ContactWindow &app) { return new JournalChartWindow(app.context, app.window); })
+            << QStringList{"全年", "打印", "保存图片", "关闭", "收支图表"} << QString();
+        QTest::newRow("birthday reminder")
+            << Opener([](ContactWindow &app) {
+                   const UpcomingBirthday birthday{QString("张三"), QDate(2026, 12, 17), QString("冬月初九"), 3, 36};
+                   return new BirthdayReminderWindow(app.context, {birthday}, app.window);
+               })
+            << QStringList{"关闭", "生日列表", "登录时提醒"} << QString();
+        QTest::newRow("diary search")
+            << Opener([](ContactWindow &app) { return new DiarySearchWindow(QString("雨天"), {}, app.window); })
+            << QStringList{"关闭", "搜索结果"} << QString();
         QTest::newRow("clock window")
             << Opener([](ContactWindow &app) { return new ClockWindow(app.context, app.window); })
-            << QStringList{"关闭"} << QString();
+            << QStringList{"关闭", "停止动画"} << QString();
         QTest::newRow("send window")
             << Opener([](ContactWindow &app) { return new SendWindow(app.context, *app.window); })
             << QStringList{"SMTP邮件服务器地址", "端口", "用户名", "密码", "用户名和密码保存", "收信人邮件地址",
@@ -237,7 +258,7 @@ private Q_SLOTS:
             << QStringList{"上一幅", "下一幅"} << QString();
         QTest::newRow("record editor")
             << Opener([](ContactWindow &app) {
-                   app.context.database.open(app.context.dataPath("friend"), app.context.loginPassword);
+                   app.context.database.open(app.context.dataPath("friend"), app.context.loginKey);
                    return new RecordEditor(app.context.database, QString("编辑"), app.context.services, {}, app.window);
                })
             << QStringList{"记录表", "首记录", "上一记录", "下一记录", "尾记录", "增加空记录", "删除记录",
@@ -296,8 +317,12 @@ private Q_SLOTS:
                 reached.append(control);
             }
         }
-        if (window == app->window)
+        // In the main window, Tab runs from the page's last control on
+        // through its side menu to the tab bar, and from there into the page.
+        if (window == app->window) {
+            QVERIFY2(qobject_cast<QTabBar *>(reached.last()), qPrintable(visited.join(QLatin1String(" | "))));
             visited = visited.mid(0, tabOrder.size());
+        }
         QVERIFY2(visited == tabOrder, qPrintable(visited.join(QLatin1String(" | "))));
         if (window != app->window) {
             // Tab reaches one button of a radio group; the arrows the others.
@@ -305,6 +330,33 @@ private Q_SLOTS:
                 if (!qobject_cast<QRadioButton *>(control))
                     QVERIFY2(reached.contains(control), qPrintable(spokenName(control)));
             }
+        }
+    }
+
+    // Escape closes every window the program opens, pressed wherever the
+    // focus is; in the main window it closes nothing.
+    void everyWindowClosesWithEscape_data() { everyWindowIsNamedAndTabbedInReadingOrder_data(); }
+    void everyWindowClosesWithEscape()
+    {
+        QFETCH(Opener, open);
+        QFETCH(QStringList, tabOrder);
+        QWidget *window = open(*app);
+        if (window != app->window)
+            opened = window;
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget *first = namedControl(window, tabOrder.first());
+        QVERIFY(first);
+        first->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        if (window == app->window) {
+            QTest::qWait(50);
+            QVERIFY(app->window->isVisible());
+        } else if (qobject_cast<PasswordWindow *>(window)) {
+            QCOMPARE(static_cast<RecordingExit *>(app->context.services.exit)->quitCount, 1);
+        } else {
+            QTRY_VERIFY(opened.isNull() || !opened->isVisible());
         }
     }
 

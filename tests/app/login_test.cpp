@@ -1,9 +1,15 @@
 #include "app/main_window.h"
 #include "app/password_window.h"
+#include "shell/login_key.h"
+#include "shell/password_change.h"
 #include "support/fake_services.h"
+#include "support/file_contents.h"
 #include "support/window_checks.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QMap>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -114,7 +120,6 @@ private Q_SLOTS:
             QTest::mouseClick(passwordWindow->findChild<QPushButton *>(QStringLiteral("按钮1")), Qt::LeftButton);
         flushDeletes();
 
-        QCOMPARE(context.loginPassword, typed);
         QVERIFY(!passwordWindow);
         auto *mainWindow = topLevel(QStringLiteral("主窗口"));
         if (loggedIn) {
@@ -137,6 +142,65 @@ private Q_SLOTS:
             QCOMPARE(fixture->exit.quitCount, 1);
             QVERIFY(!mainWindow);
         }
+    }
+
+    // A folder keyed the old way is moved at login: afterwards every file
+    // opens with the one derived key, which the key tool prints, and none
+    // with the password as a passphrase; the next login keeps that keying.
+    void folderKeyedTheOldWayMovesToOneDerivedKey()
+    {
+        AppContext &context = fixture->context;
+        const QString password = QStringLiteral("pass word");
+        QCOMPARE(rekeyDataFolder(context.database, context.dataFolder(), QString(), password, std::nullopt).outcome,
+                 PasswordChangeResult::Changed);
+
+        logIn(password);
+        QVERIFY(topLevel(QStringLiteral("主窗口")));
+        QCOMPARE(context.contactCount, 3);
+        QVERIFY(isRawRecordKey(context.loginKey));
+        const QString derivation = context.dataFolder() + QLatin1Char('/') + keyDerivationFileName();
+        const QByteArray derivationText = readFile(derivation);
+        QVERIFY(KeyDerivation::fromText(derivationText));
+        for (const QString &name : loginKeyedFiles()) {
+            const QString path = context.dataPath(name);
+            QVERIFY2(RecordDatabase().open(path, context.loginKey), qPrintable(name));
+            QVERIFY2(!RecordDatabase().open(path, password), qPrintable(name));
+        }
+        QCOMPARE(runKeyTool(password + QLatin1Char('\n')), (KeyToolRun{0, context.loginKey + QLatin1Char('\n')}));
+        QCOMPARE(runKeyTool(QStringLiteral("错\n")).status, 1);
+        QVERIFY(runKeyTool(QStringLiteral("错\n")).printed.isEmpty());
+
+        delete topLevel(QStringLiteral("主窗口"));
+        const QString key = context.loginKey;
+        QVERIFY(MainWindow::open(context, password));
+        QCOMPARE(context.loginKey, key);
+        QCOMPARE(readFile(derivation), derivationText);
+    }
+
+    // A wrong password is refused at the contact file under either keying,
+    // and no file of the data folder changes.
+    void wrongPasswordWritesNothing_data()
+    {
+        QTest::addColumn<bool>("derived");
+        QTest::newRow("keyed the old way") << false;
+        QTest::newRow("derived key") << true;
+    }
+
+    void wrongPasswordWritesNothing()
+    {
+        QFETCH(bool, derived);
+        AppContext &context = fixture->context;
+        const PasswordChangeResult keyed =
+            derived ? changeDataPassword(context.database, context.dataFolder(), QString(), QStringLiteral("right"))
+                    : rekeyDataFolder(context.database, context.dataFolder(), QString(), QStringLiteral("right"),
+                                      std::nullopt);
+        QCOMPARE(keyed.outcome, PasswordChangeResult::Changed);
+        const QMap<QString, QByteArray> before = dataFolderFiles();
+
+        logIn(QStringLiteral("wrong"));
+        QCOMPARE(fixture->messages.texts(), QStringList{QStringLiteral("登录失败")});
+        QVERIFY(!topLevel(QStringLiteral("主窗口")));
+        QCOMPARE(dataFolderFiles(), before);
     }
 
     void loginWithEmptyContactFile()
@@ -170,6 +234,43 @@ private Q_SLOTS:
     }
 
 private:
+    void logIn(const QString &typed)
+    {
+        QPointer<PasswordWindow> passwordWindow = new PasswordWindow(fixture->context);
+        passwordWindow->show();
+        QTest::keyClicks(passwordWindow->findChild<QLineEdit *>(QStringLiteral("编辑框1")), typed);
+        QTest::mouseClick(passwordWindow->findChild<QPushButton *>(QStringLiteral("按钮1")), Qt::LeftButton);
+        flushDeletes();
+    }
+
+    QMap<QString, QByteArray> dataFolderFiles() const
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(fixture->context.dataFolder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files.insert(path, readFile(path));
+        }
+        return files;
+    }
+
+    struct KeyToolRun {
+        int status = -1;
+        QString printed;
+        bool operator==(const KeyToolRun &) const = default;
+    };
+
+    KeyToolRun runKeyTool(const QString &input) const
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(QM_KEY_TOOL), {fixture->context.dataFolder()});
+        tool.write(input.toUtf8());
+        tool.closeWriteChannel();
+        if (!tool.waitForFinished(60000))
+            return {};
+        return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput())};
+    }
+
     std::unique_ptr<ShellFixture> fixture;
 };
 

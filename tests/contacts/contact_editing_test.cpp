@@ -136,7 +136,7 @@ private Q_SLOTS:
         app->selectTab(MainWindow::AddTab);
         edit("姓名编辑框1")->setText(name);
         edit("电话编辑框1")->setText(QStringLiteral("123"));
-        app->context.loginPassword = password;
+        app->context.loginKey = password;
         app->clickButton("加入");
 
         const QList<MessageRequest> &shown = app->fixture->messages.requests;

@@ -22,7 +22,7 @@ private Q_SLOTS:
     void init()
     {
         fixture = std::make_unique<ShellFixture>();
-        fixture->context.loginPassword = QStringLiteral("流水帐");
+        fixture->context.loginKey = QStringLiteral("流水帐");
         // The date box opens on the clock's day; choosing another day changes it.
         fixture->clock.time = QDateTime(QDate(2026, 1, 15), QTime(8, 0));
         QVERIFY(createJournalFiles(fixture->context));
@@ -197,7 +197,7 @@ private Q_SLOTS:
     void closeButtonClosesAllFilesAndTheWindow()
     {
         const QString diary = journalFilePath(context(), 1);
-        QVERIFY(context().database.open(diary, context().loginPassword));
+        QVERIFY(context().database.open(diary, context().loginKey));
         QTest::mouseClick(window->findChild<QWidget *>("图形按钮1"), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(window.isNull());

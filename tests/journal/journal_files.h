@@ -25,7 +25,7 @@ inline bool createJournalFiles(AppContext &context)
         const QString name = QFileInfo(path).fileName();
         const auto layout = std::find_if(userFiles().cbegin(), userFiles().cend(),
                                          [&name](const UserFile &user) { return user.name == name; });
-        if (layout == userFiles().cend() || !RecordDatabase::create(path, context.loginPassword, layout->fields))
+        if (layout == userFiles().cend() || !RecordDatabase::create(path, context.loginKey, layout->fields))
             return false;
     }
     return true;
@@ -37,7 +37,7 @@ inline bool addJournalRecords(AppContext &context, int file, const QList<QVarian
 {
     RecordDatabase database;
     const QString path = journalFilePath(context, file);
-    if (!database.open(path, context.loginPassword))
+    if (!database.open(path, context.loginKey))
         return false;
     database.makeCurrent(path);
     for (const QVariantList &record : records) {
@@ -53,7 +53,7 @@ inline QList<QVariantList> journalRecords(AppContext &context, int file)
     QList<QVariantList> records;
     RecordDatabase database;
     const QString path = journalFilePath(context, file);
-    if (!database.open(path, context.loginPassword))
+    if (!database.open(path, context.loginKey))
         return records;
     database.makeCurrent(path);
     const int fieldCount = int(database.fields().size());

@@ -44,7 +44,7 @@ private Q_SLOTS:
     void init()
     {
         fixture = std::make_unique<ShellFixture>();
-        fixture->context.loginPassword = QStringLiteral("流水帐");
+        fixture->context.loginKey = QStringLiteral("流水帐");
         QVERIFY(createJournalFiles(fixture->context));
         files = std::make_unique<RecordLedgerFiles>(fixture->context);
         ledger = std::make_unique<Ledger>(*files);
@@ -102,7 +102,7 @@ private Q_SLOTS:
     {
         const QString path = journalFilePath(context(), 4);
         QVERIFY(QFile::remove(path + ".edb"));
-        QVERIFY(RecordDatabase::create(path, context().loginPassword,
+        QVERIFY(RecordDatabase::create(path, context().loginKey,
                                        {{"日期", FieldType::Text}, {"摘要", FieldType::Text},
                                         {"收入", FieldType::Integer}, {"支出", FieldType::Integer}}));
         QVERIFY(addJournalRecords(context(), 4, {{"2026年4月1日", "整数", 700, 25}}));

@@ -200,7 +200,7 @@ private Q_SLOTS:
 
         RecordDatabase &database = app->context.database;
         const QString account = app->context.dataPath(QStringLiteral("my1"));
-        QVERIFY(database.open(account, app->context.loginPassword));
+        QVERIFY(database.open(account, app->context.loginKey));
         database.makeCurrent(account);
         QCOMPARE(database.recordCount(), 1);
         QCOMPARE(database.field(1).toString(), QStringLiteral("zhang"));
@@ -355,7 +355,7 @@ private Q_SLOTS:
         window->close();
         RecordDatabase &database = app->context.database;
         const QString account = app->context.dataPath(QStringLiteral("my1"));
-        QVERIFY(database.open(account, app->context.loginPassword));
+        QVERIFY(database.open(account, app->context.loginKey));
         database.makeCurrent(account);
         QCOMPARE(database.field(1).toString(), QString());
         database.closeAll();

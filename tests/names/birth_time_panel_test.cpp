@@ -5,6 +5,7 @@
 #include "support/controls.h"
 #include "support/fake_services.h"
 
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -51,6 +52,39 @@ private Q_SLOTS:
         QCOMPARE(dateBox()->date(), QDate(2024, 4, 18));
         QCOMPARE(panel->values().birthMoment, QDateTime(QDate(2024, 4, 18), QTime(0, 0)));
         QCOMPARE(text("立春编辑框3"), QStringLiteral("甲辰 戊辰 壬子 庚子"));
+    }
+
+    // The longest date of a year shows whole in the narrow box; a click opens
+    // the calendar, Escape leaves the date unchanged, a day chosen from the
+// keyboard sets it.
+    void dateShowsWholeAndIsChosenFromTheCalendar()
+    {
+        LunarDateBox *box = dateBox();
+        box->setDate(QDate(2026, 12, 28));
+        const QString shown = box->text();
+        QCOMPARE(shown, QStringLiteral("2026年12月28日"));
+        const QLineEdit *edit = box->findChild<QLineEdit *>();
+        QVERIFY(edit->fontMetrics().horizontalAdvance(shown) <= edit->contentsRect().width() - 4);
+
+        QTest::mouseClick(box->childAt(10, 10), Qt::LeftButton, {}, QPoint(8, 8));
+        QCalendarWidget *calendar = box->lunarCalendar();
+        QTRY_VERIFY(calendar->isVisible());
+        QCOMPARE(calendar->selectedDate(), QDate(2026, 12, 28));
+        QVERIFY(calendar->geometry().top() >= box->mapToGlobal(QPoint(0, box->height())).y());
+        QTest::keyClick(calendar, Qt::Key_Escape);
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(box->date(), QDate(2026, 12, 28));
+
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(calendar->isVisible());
+        QWidget *days = calendar->focusWidget();
+        QVERIFY(days);
+        QTest::keyClick(days, Qt::Key_Right);
+        QTest::keyClick(days, Qt::Key_Return);
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(box->date(), QDate(2026, 12, 29));
+        QCOMPARE(panel->values().birthMoment.date(), QDate(2026, 12, 29));
+        QVERIFY(box->toolTip().startsWith(QStringLiteral("农历")));
     }
 
     // Year number 5 (甲辰), third month, tenth day, hour 辰.

@@ -135,15 +135,34 @@ private Q_SLOTS:
         QCOMPARE(box.pixmap().size(), QSize(400, 200));
     }
 
-    void doubleClickIsReported()
+    // Without an action the box reports nothing; with one, its gesture and
+    // Enter or Space with the focus ask for it, a single press of a
+    // double-click action does not.
+    void actionIsAskedForByMouseOrKeyboard()
     {
         PictureBox box;
         box.resize(60, 60);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
-        QSignalSpy doubleClicks(&box, &PictureBox::doubleClicked);
+        QSignalSpy asked(&box, &PictureBox::activated);
         QTest::mouseDClick(&box, Qt::LeftButton);
-        QCOMPARE(doubleClicks.count(), 1);
+        QTest::keyClick(&box, Qt::Key_Return);
+        QCOMPARE(asked.count(), 0);
+        QCOMPARE(box.focusPolicy(), Qt::NoFocus);
+
+        box.setAction(PictureBox::Gesture::DoubleClick, QStringLiteral("查看照片"));
+        QCOMPARE(box.focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(box.accessibleName(), QStringLiteral("查看照片"));
+        QTest::mousePress(&box, Qt::LeftButton);
+        QTest::mouseRelease(&box, Qt::LeftButton);
+        QCOMPARE(asked.count(), 0);
+        QTest::mouseDClick(&box, Qt::LeftButton);
+        QCOMPARE(asked.count(), 1);
+        QTest::keyClick(&box, Qt::Key_Return);
+        QTest::keyClick(&box, Qt::Key_Space);
+        QCOMPARE(asked.count(), 3);
+        QTest::keyClick(&box, Qt::Key_A);
+        QCOMPARE(asked.count(), 3);
     }
 };
 

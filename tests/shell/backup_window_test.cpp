@@ -1,4 +1,5 @@
 #include "shell/password_change.h"
+#include "shell/login_key.h"
 #include "support/contact_window.h"
 #include "support/controls.h"
 #include "support/file_contents.h"
@@ -191,7 +192,7 @@ private Q_SLOTS:
         window->close();
         QCOMPARE(changeDataPassword(app->context.database, programPath("data"), QString(), QStringLiteral("新")).outcome,
                  PasswordChangeResult::Changed);
-        app->context.loginPassword = QStringLiteral("新");
+        app->context.loginKey = loginKeyOf(programPath("data"), QStringLiteral("新")).value_or(QString());
 
         window = openWindow();
         answerBackupPassword(QString());
@@ -199,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(app->fixture->messages.texts().last(), QStringLiteral("恢复成功"));
         RecordDatabase &database = app->context.database;
         const QString diary = app->context.dataPath(QStringLiteral("riji"));
-        QVERIFY(database.open(diary, QStringLiteral("新")));
+        QVERIFY(database.open(diary, app->context.loginKey));
         database.makeCurrent(diary);
         QCOMPARE(database.recordCount(), 1);
         database.closeAll();

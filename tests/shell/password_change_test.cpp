@@ -1,4 +1,5 @@
 #include "shell/login.h"
+#include "shell/login_key.h"
 #include "shell/password_change.h"
 #include "support/contact_window.h"
 #include "support/controls.h"
@@ -23,16 +24,16 @@ using namespace qm::test;
 
 namespace {
 
-// The records of every login-keyed file that opens with password, by name.
+// The records of every login-keyed file that opens with the key text key, by name.
 using Snapshot = QMap<QString, QList<QVariantList>>;
 
-Snapshot snapshot(const QString &dataFolder, const QString &password)
+Snapshot snapshotWithKey(const QString &dataFolder, const QString &key)
 {
     Snapshot files;
     for (const QString &name : loginKeyedFiles()) {
         RecordDatabase database;
         const QString path = dataFolder + QLatin1Char('/') + name;
-        if (!database.open(path, password))
+        if (!database.open(path, key))
             continue;
         database.makeCurrent(path);
         QList<QVariantList> records;
@@ -46,6 +47,13 @@ Snapshot snapshot(const QString &dataFolder, const QString &password)
         files.insert(name, records);
     }
     return files;
+}
+
+// The same for the files that open with the folder's login key for password.
+Snapshot snapshot(const QString &dataFolder, const QString &password)
+{
+    const std::optional<QString> key = loginKeyOf(dataFolder, password);
+    return key ? snapshotWithKey(dataFolder, *key) : Snapshot();
 }
 
 // Gives every login-keyed file but the contact file and the category view
@@ -90,6 +98,16 @@ int runChange(const QString &dataFolder, const QString &oldPassword, const QStri
         : 1;
 }
 
+// The child process of the migration's kill test: moves a folder keyed the
+// old way to a derived key, as the login does.
+int runMove(const QString &dataFolder, const QString &password)
+{
+    RecordDatabase database;
+    std::puts("ready");
+    std::fflush(stdout);
+    return moveToDerivedKey(database, dataFolder, password) ? 0 : 1;
+}
+
 }  // namespace
 
 class PasswordChangeTest : public QObject {
@@ -122,6 +140,7 @@ private Q_SLOTS:
         QFETCH(QString, newPassword);
         if (!oldPassword.isEmpty())
             relogin(oldPassword);
+        const std::optional<KeyDerivation> oldDerivation = readKeyDerivation(dataFolder());
 
         changeThroughWindow(oldPassword, newPassword);
         QCOMPARE(app->fixture->messages.texts(), QStringList{QStringLiteral("修改密码成功")});
@@ -129,15 +148,18 @@ private Q_SLOTS:
         QCOMPARE(snapshot(dataFolder(), newPassword), before);
         QVERIFY(snapshot(dataFolder(), oldPassword).isEmpty());
         QVERIFY(stageIsGone(dataFolder()));
+        // A new password comes with a fresh salt; an empty one leaves plain files.
+        const std::optional<KeyDerivation> newDerivation = readKeyDerivation(dataFolder());
+        QCOMPARE(newDerivation.has_value(), !newPassword.isEmpty());
+        if (oldDerivation && newDerivation)
+            QVERIFY(oldDerivation->salt != newDerivation->salt);
 
         // The next start: the old password is refused, the new one logs in
         // and the category filter works on the re-keyed view.
         delete app->window.data();
-        app->context.loginPassword = oldPassword;
-        QVERIFY(!runLoginTest(app->context));
+        QVERIFY(!runLoginTest(app->context, oldPassword));
         QCOMPARE(app->fixture->messages.texts().last(), QStringLiteral("登录失败"));
-        app->context.loginPassword = newPassword;
-        app->window = MainWindow::open(app->context);
+        app->window = MainWindow::open(app->context, newPassword);
         QVERIFY(app->isOpen());
         app->selectTab(MainWindow::FindTab);
         app->chooseCategory(QStringLiteral("同学"));
@@ -234,7 +256,7 @@ private Q_SLOTS:
 
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(runChild(current, next, -1));
+        QVERIFY(runChild(changeArguments(current, next), -1));
         const int fullRun = int(clock.elapsed());
         std::swap(current, next);
 
@@ -247,7 +269,7 @@ private Q_SLOTS:
             const Moment moment = Moment(run % 3);
             const int delay = int(QRandomGenerator::global()->bounded(
                 moment == Moment::FromStart ? fullRun + fullRun / 5 : moment == Moment::FromLastFile ? 400 : 3));
-            QVERIFY(runChild(current, next, delay, moment));
+            QVERIFY(runChild(changeArguments(current, next), delay, moment));
             if (QFileInfo::exists(dataFolder() + QStringLiteral("/.staged/commit")))
                 ++cutAfterMarker;
             QVERIFY(finishInterruptedPasswordChange(dataFolder()));
@@ -272,6 +294,54 @@ private Q_SLOTS:
         QVERIFY(moved > 0);
     }
 
+    // The login's move of a folder keyed the old way, killed at random
+    // moments: after the recovery, either every file is still keyed the old
+    // way and there is no key derivation, or every file opens with the
+    // derived key only; the records are intact either way.
+    void killedMigrationLeavesOneKeyingWhole()
+    {
+        delete app->window.data();
+        const QString password = QStringLiteral("甲");
+        const QString derivation = dataFolder() + QLatin1Char('/') + keyDerivationFileName();
+        const QStringList arguments = {QStringLiteral("--move-to-derived-key"), dataFolder(), password};
+        QVERIFY(rekeyDataFolder(app->context.database, dataFolder(), QString(), password, std::nullopt).outcome
+                == PasswordChangeResult::Changed);
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(runChild(arguments, -1));
+        const int fullRun = int(clock.elapsed());
+        int kept = 0;
+        int moved = 0;
+        for (int run = 0; run < 6; ++run) {
+            if (QFileInfo::exists(derivation)) {
+                // Back to the old keying for the next run.
+                QVERIFY(rekeyDataFolder(app->context.database, dataFolder(), *loginKeyOf(dataFolder(), password),
+                                        password, std::nullopt).outcome
+                        == PasswordChangeResult::Changed);
+                QVERIFY(QFile::remove(derivation));
+            }
+            const Moment moment = Moment(run % 3);
+            const int delay = int(QRandomGenerator::global()->bounded(
+                moment == Moment::FromStart ? fullRun + fullRun / 5 : moment == Moment::FromLastFile ? 400 : 3));
+            QVERIFY(runChild(arguments, delay, moment));
+            QVERIFY(finishInterruptedPasswordChange(dataFolder()));
+            QVERIFY(stageIsGone(dataFolder()));
+            const Snapshot onOldKeying = snapshotWithKey(dataFolder(), password);
+            if (QFileInfo::exists(derivation)) {
+                QVERIFY2(onOldKeying.isEmpty(), qPrintable(QStringLiteral("run %1 left files keyed both ways").arg(run)));
+                QCOMPARE(snapshot(dataFolder(), password), before);
+                ++moved;
+            } else {
+                QCOMPARE(onOldKeying, before);
+                ++kept;
+            }
+        }
+        qInfo("full move %d ms; kept the old keying %d times, took the derived key %d times", fullRun, kept, moved);
+        QVERIFY(kept > 0);
+        QVERIFY(moved > 0);
+    }
+
 private:
     QString dataFolder() const { return app->context.programDir + QStringLiteral("/data"); }
 
@@ -280,8 +350,7 @@ private:
         delete app->window.data();
         QCOMPARE(changeDataPassword(app->context.database, dataFolder(), QString(), password).outcome,
                  PasswordChangeResult::Changed);
-        app->context.loginPassword = password;
-        app->window = MainWindow::open(app->context);
+        app->window = MainWindow::open(app->context, password);
         QVERIFY(app->isOpen());
         before = snapshot(dataFolder(), password);
     }
@@ -321,13 +390,17 @@ private:
     // appears in the stage, or when the marker does.
     enum class Moment { FromStart, FromLastFile, FromMarker };
 
-    // Runs the change from `from` to `to` in a child process; with a delay
-    // of 0 or more ms, kills it that long after the moment.
-    bool runChild(const QString &from, const QString &to, int delay, Moment moment = Moment::FromStart)
+    QStringList changeArguments(const QString &from, const QString &to) const
+    {
+        return {QStringLiteral("--change-password"), dataFolder(), from, to};
+    }
+
+    // Runs this program as a child with arguments (a change or a move of the
+    // keying); with a delay of 0 or more ms, kills it that long after the moment.
+    bool runChild(const QStringList &arguments, int delay, Moment moment = Moment::FromStart)
     {
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--change-password"), dataFolder(), from, to});
+        child.start(QCoreApplication::applicationFilePath(), arguments);
         if (!child.waitForReadyRead(20000))
             return false;
         if (delay < 0)
@@ -353,6 +426,10 @@ int main(int argc, char **argv)
     if (argc == 5 && std::strcmp(argv[1], "--change-password") == 0) {
         QCoreApplication app(argc, argv);
         return runChange(QString::fromLocal8Bit(argv[2]), QString::fromUtf8(argv[3]), QString::fromUtf8(argv[4]));
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--move-to-derived-key") == 0) {
+        QCoreApplication app(argc, argv);
+        return runMove(QString::fromLocal8Bit(argv[2]), QString::fromUtf8(argv[3]));
     }
     QApplication app(argc, argv);
     PasswordChangeTest test;

@@ -1,5 +1,6 @@
 #include "platform/record_database.h"
 #include "shell/backup.h"
+#include "shell/login_key.h"
 #include "shell/password_change.h"
 #include "support/file_contents.h"
 #include "shell/app_context.h"
@@ -193,36 +194,50 @@ private Q_SLOTS:
         QCOMPARE(treeOf(dir()), current);
     }
 
-    // A backup made under another password: restored with that password
-    // given, every restored keyed file opens with the current one; with the
-    // prompt cancelled or a wrong password, nothing changes.
+    // A backup made under another password, keyed either way: restored with
+    // that password given, every restored keyed file opens with the current
+    // key, and the data folder keeps its own key derivation (none when it is
+    // keyed the old way); with the prompt cancelled or a wrong password,
+    // nothing changes.
     void backupUnderAnotherPassword_data()
     {
+        QTest::addColumn<bool>("backupDerived");
+        QTest::addColumn<bool>("currentDerived");
         QTest::addColumn<QVariant>("given");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("backup's password given") << QVariant(QStringLiteral("旧")) << QString();
+        const QVariant backupPassword(QStringLiteral("旧"));
+        QTest::newRow("derived backup into derived folder") << true << true << backupPassword << QString();
+        QTest::newRow("backup keyed the old way into derived folder") << false << true << backupPassword << QString();
+        QTest::newRow("derived backup into folder keyed the old way") << true << false << backupPassword << QString();
         QTest::newRow("prompt cancelled")
-            << QVariant() << QStringLiteral("备份中的数据文件“data/friend.edb”无法用现在的密码打开，也没有输入备份时的密码，没有恢复任何文件。");
+            << true << true << QVariant()
+            << QStringLiteral("备份中的数据文件“data/friend.edb”无法用现在的密码打开，也没有输入备份时的密码，没有恢复任何文件。");
         QTest::newRow("wrong password")
-            << QVariant(QStringLiteral("错")) << QStringLiteral("备份中的数据文件“data/friend.edb”用现在的密码和备份时的密码都无法打开，没有恢复任何文件。");
+            << false << true << QVariant(QStringLiteral("错"))
+            << QStringLiteral("备份中的数据文件“data/friend.edb”用现在的密码和备份时的密码都无法打开，没有恢复任何文件。");
     }
 
     void backupUnderAnotherPassword()
     {
+        QFETCH(bool, backupDerived);
+        QFETCH(bool, currentDerived);
         QFETCH(QVariant, given);
         QFETCH(QString, failure);
+        const QString data = dir() + QStringLiteral("/data");
         RecordDatabase database;
-        QCOMPARE(changeDataPassword(database, dir() + QStringLiteral("/data"), QString(), QStringLiteral("旧")).outcome,
+        QCOMPARE(keyFolder(database, data, QString(), QStringLiteral("旧"), backupDerived).outcome,
                  PasswordChangeResult::Changed);
         QVERIFY(backUpUserFolders(dir(), dir()).failure.isEmpty());
-        QCOMPARE(changeDataPassword(database, dir() + QStringLiteral("/data"), QStringLiteral("旧"), QStringLiteral("新")).outcome,
+        QCOMPARE(keyFolder(database, data, QStringLiteral("旧"), QStringLiteral("新"), currentDerived).outcome,
                  PasswordChangeResult::Changed);
-        QVERIFY(addDiaryEntry(dir(), QStringLiteral("新"), QStringLiteral("丙")));
+        const QString key = loginKeyOf(data, QStringLiteral("新")).value_or(QString());
+        QCOMPARE(isRawRecordKey(key), currentDerived);
+        QVERIFY(addDiaryEntry(dir(), key, QStringLiteral("丙")));
         const Tree before = treeOf(dir());
 
         int asked = 0;
         const QString result = restoreUserFolders(
-            {dir(), dir(), QStringLiteral("新"),
+            {dir(), dir(), key,
              [&]() -> std::optional<QString> {
                  ++asked;
                  return given.isValid() ? std::optional<QString>(given.toString()) : std::nullopt;
@@ -234,9 +249,12 @@ private Q_SLOTS:
             QCOMPARE(treeOf(dir()), before);
             return;
         }
-        QCOMPARE(diaryTitles(dir(), QStringLiteral("新")), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+        QCOMPARE(diaryTitles(dir(), key), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
         for (const QString &name : loginKeyedFiles())
-            QVERIFY2(RecordDatabase().open(dir() + QStringLiteral("/data/") + name, QStringLiteral("新")), qPrintable(name));
+            QVERIFY2(RecordDatabase().open(data + QLatin1Char('/') + name, key), qPrintable(name));
+        const QString derivation = QStringLiteral("data/") + keyDerivationFileName();
+        QCOMPARE(treeOf(dir()).value(derivation), before.value(derivation));
+        QCOMPARE(treeOf(dir()).contains(derivation), currentDerived);
     }
 
     // Forged archives are refused whole with the member named, before
@@ -297,9 +315,18 @@ private Q_SLOTS:
 private:
     QString dir() const { return program->path(); }
 
-    QString restore(const QString &loginPassword)
+    QString restore(const QString &loginKey) { return restoreUserFolders({dir(), dir(), loginKey, {}, {}}); }
+
+    // Re-keys the data folder from one password to another, with a key
+    // derivation or the old way (each file deriving its own key).
+    static PasswordChangeResult keyFolder(RecordDatabase &database, const QString &data, const QString &from,
+                                          const QString &to, bool derived)
     {
-        return restoreUserFolders({dir(), dir(), loginPassword, {}, {}});
+        if (derived)
+            return changeDataPassword(database, data, from, to);
+        const QString fromKey = loginKeyOf(data, from).value_or(QString());
+        QFile::remove(data + QLatin1Char('/') + keyDerivationFileName());
+        return rekeyDataFolder(database, data, fromKey, to, std::nullopt);
     }
 
     // Runs a restore in a child process; with a delay of 0 or more ms, kills

@@ -13,7 +13,7 @@ bool writeDiaryFile(ShellFixture &fixture, const QList<DiaryEntry> &entries)
     const QList<FieldSpec> fields = {{QStringLiteral("标题"), FieldType::Text},
                                      {QStringLiteral("内容"), FieldType::Text},
                                      {QStringLiteral("日期"), FieldType::Text}};
-    if (!RecordDatabase::create(path, context.loginPassword, fields) || !context.database.open(path, context.loginPassword))
+    if (!RecordDatabase::create(path, context.loginKey, fields) || !context.database.open(path, context.loginKey))
         return false;
     context.database.makeCurrent(path);
     bool added = true;
@@ -29,7 +29,7 @@ QList<DiaryEntry> readDiaryFile(ShellFixture &fixture)
     RecordDatabase database;
     const QString path = DiaryStore(fixture.context).path();
     QList<DiaryEntry> entries;
-    if (!database.open(path, fixture.context.loginPassword))
+    if (!database.open(path, fixture.context.loginKey))
         return entries;
     database.makeCurrent(path);
     for (database.goFirst(); !database.afterLast(); database.skip(1))

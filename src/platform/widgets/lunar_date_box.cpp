@@ -4,7 +4,14 @@
 #include "platform/widgets/theme.h"
 
 #include <QCalendarWidget>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace qm {
 
@@ -19,6 +26,15 @@ public:
         setLocale(QLocale(QLocale::Chinese, QLocale::China));
         setFirstDayOfWeek(Qt::Sunday);
         setMinimumSize(330, 250);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape && isWindow())
+            close();
+        else
+            QCalendarWidget::keyPressEvent(event);
     }
 
 protected:
@@ -43,20 +59,76 @@ protected:
 
 }  // namespace
 
-LunarDateBox::LunarDateBox(QWidget *parent) : QDateEdit(parent)
+LunarDateBox::LunarDateBox(QWidget *parent) : QDateEdit(parent), calendar_(new LunarPopupCalendar(this))
 {
     setDateRange(lunar::firstSupportedDay(), lunar::lastSupportedDay());
-    setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    setCalendarPopup(true);
-    setCalendarWidget(new LunarPopupCalendar(this));
-    // Narrow boxes still show the whole date; the drop-down keeps the usual size.
-    const QFont usual = font();
-    QFont compact = usual;
-    compact.setPointSizeF(usual.pointSizeF() * 0.85);
-    setFont(compact);
-    calendarWidget()->setFont(usual);
+    setDisplayFormat(QStringLiteral("yyyy年M月d日"));
+    // No arrow or spin buttons: the narrow box gives its whole width to the date.
+    setButtonSymbols(QAbstractSpinBox::NoButtons);
+    calendar_->setWindowFlags(Qt::Popup);
+    calendar_->setDateRange(minimumDate(), maximumDate());
+    connect(calendar_, &QCalendarWidget::clicked, this, [this](QDate chosen) {
+        setDate(chosen);
+        calendar_->close();
+    });
+    connect(calendar_, &QCalendarWidget::activated, this, [this](QDate chosen) {
+        setDate(chosen);
+        calendar_->close();
+    });
+    lineEdit()->installEventFilter(this);
     connect(this, &QDateEdit::dateChanged, this, &LunarDateBox::describeDate);
     describeDate();
+}
+
+void LunarDateBox::resizeEvent(QResizeEvent *event)
+{
+    QDateEdit::resizeEvent(event);
+    // The longest date takes the whole width at most; the calendar keeps the usual size.
+    const QFont usual = parentWidget() ? parentWidget()->font() : QApplication::font();
+    const QString longest = QStringLiteral("8888年88月88日");
+    // A line box keeps two pixels free on each side of its text.
+    const int room = lineEdit()->contentsRect().width() - 4;
+    const int needed = QFontMetrics(usual).horizontalAdvance(longest);
+    QFont fitted = usual;
+    if (needed > room && room > 0)
+        fitted.setPointSizeF(usual.pointSizeF() * room / needed);
+    setFont(fitted);
+    calendar_->setFont(usual);
+}
+
+void LunarDateBox::openCalendar()
+{
+    calendar_->setSelectedDate(date());
+    calendar_->adjustSize();
+    QPoint corner = mapToGlobal(QPoint(0, height()));
+    if (const QScreen *screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (corner.y() + calendar_->height() > room.bottom())
+            corner.setY(mapToGlobal(QPoint(0, 0)).y() - calendar_->height());
+        corner.setX(std::clamp(corner.x(), room.left(), std::max(room.left(), room.right() - calendar_->width())));
+    }
+    calendar_->move(corner);
+    calendar_->show();
+    calendar_->setFocus();
+}
+
+bool LunarDateBox::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click lands on the line box inside; the calendar opens on its press.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && isEnabled() && !isReadOnly())
+        openCalendar();
+    return QDateEdit::eventFilter(watched, event);
+}
+
+void LunarDateBox::keyPressEvent(QKeyEvent *event)
+{
+    const bool opensCalendar = event->key() == Qt::Key_F4
+        || (event->key() == Qt::Key_Down && event->modifiers().testFlag(Qt::AltModifier));
+    if (opensCalendar && !isReadOnly())
+        openCalendar();
+    else
+        QDateEdit::keyPressEvent(event);
 }
 
 int LunarDateBox::lunarMonth() const

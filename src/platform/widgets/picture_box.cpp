@@ -1,6 +1,7 @@
 #include "platform/widgets/picture_box.h"
 
 #include <QBuffer>
+#include <QKeyEvent>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QMovie>
@@ -113,16 +114,35 @@ bool PictureBox::isAnimating() const
     return movie_ && movie_->state() == QMovie::Running;
 }
 
+void PictureBox::setAction(Gesture gesture, const QString &name)
+{
+    gesture_ = gesture;
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(name);
+}
+
 void PictureBox::mousePressEvent(QMouseEvent *event)
 {
     QLabel::mousePressEvent(event);
-    Q_EMIT pressed();
+    if (gesture_ == Gesture::Press)
+        Q_EMIT activated();
 }
 
 void PictureBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QLabel::mouseDoubleClickEvent(event);
-    Q_EMIT doubleClicked();
+    if (gesture_ == Gesture::DoubleClick)
+        Q_EMIT activated();
+}
+
+void PictureBox::keyPressEvent(QKeyEvent *event)
+{
+    const bool asks = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (gesture_ && asks && event->modifiers() == Qt::NoModifier) {
+        Q_EMIT activated();
+        return;
+    }
+    QLabel::keyPressEvent(event);
 }
 
 void PictureBox::resizeEvent(QResizeEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QLabel>
+#include <optional>
 
 class QMovie;
 class QBuffer;
@@ -29,13 +30,21 @@ public:
     void stopAnimation();
     bool isAnimating() const;
 
+    // How the mouse asks for the box's action.
+    enum class Gesture { Press, DoubleClick };
+    // Gives the box an action, asked for by `gesture` or, when the box has
+    // the keyboard focus, by Enter or Space; each emits activated(). The box
+    // then takes the focus from Tab and a click, and `name` is its
+    // accessible name. A box without an action reports nothing.
+    void setAction(Gesture gesture, const QString &name);
+
 Q_SIGNALS:
-    void pressed();  // a mouse button went down on the box
-    void doubleClicked();
+    void activated();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -47,6 +56,7 @@ private:
     QMovie *movie_ = nullptr;
     QBuffer *movieBuffer_ = nullptr;
     bool scaled_ = true;
+    std::optional<Gesture> gesture_;
 };
 
 }  // namespace qm
