@@ -25,7 +25,7 @@ MailSettings loadMailSettings(const AppContext &context)
 {
     RecordDatabase database;
     const QString path = mailSettingsPath(context);
-    if (!database.open(path, context.loginPassword))
+    if (!database.open(path, context.loginKey))
         return {};
     database.makeCurrent(path);
     database.goFirst();
@@ -39,8 +39,8 @@ bool saveMailSettings(const AppContext &context, const MailSettings &settings)
     RecordDatabase database;
     const QString path = mailSettingsPath(context);
     if (!QFile::exists(path + QStringLiteral(".edb")))
-        RecordDatabase::create(path, context.loginPassword, mailSettingsFields());
-    if (!database.open(path, context.loginPassword))
+        RecordDatabase::create(path, context.loginKey, mailSettingsFields());
+    if (!database.open(path, context.loginKey))
         return false;
     database.makeCurrent(path);
     const QVariantList values = {settings.pop3Server, settings.pop3Port, settings.smtpServer, settings.smtpPort,
