@@ -140,7 +140,8 @@ void GridContent::removeColumn(int column)
 {
     if (column < 1)
         return;
-    copyServedRows();
+    if (served_ && column <= served_->columnCount())
+        served_->removeColumn(column);
     for (QList<GridCell> &cells : rows_) {
         if (column <= cells.size())
             cells.remove(column - 1);

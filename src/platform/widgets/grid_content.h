@@ -96,6 +96,8 @@ public:
     virtual int rowCount() = 0;
     virtual int columnCount() = 0;
     virtual GridCell cell(int row, int column) = 0;
+    // The columns right of it move one to the left.
+    virtual void removeColumn(int column) = 0;
 };
 
 class GridContent {
@@ -117,7 +119,8 @@ public:
     // Appends a row of texts below the last row.
     void appendRow(const QStringList &texts);
     // Serves the rows below the present ones from source, cell by cell. The
-    // first write of any cell copies every served row in and drops source.
+    // first write of any cell copies every served row in and drops source;
+    // removing a column keeps it.
     void serveRowsFrom(std::shared_ptr<GridRowSource> source);
 
     int columnWidth(int column) const;

@@ -59,24 +59,29 @@ public:
     RecordFileRows(std::unique_ptr<RecordDatabase> database, const FieldPresentation &presentation)
         : database_(std::move(database)), fields_(database_->fields()), presentation_(presentation)
     {
+        for (int position = 1; position <= fields_.size(); ++position)
+            shownFields_.append(position);
     }
     int rowCount() override { return database_->recordCount(); }
-    int columnCount() override { return int(fields_.size()); }
+    int columnCount() override { return int(shownFields_.size()); }
     GridCell cell(int row, int column) override
     {
         database_->goTo(row);
-        const FieldSpec &field = fields_[column - 1];
-        if (field.type == FieldType::Bytes && database_->byteSize(column) == 0)
+        const int position = shownFields_[column - 1];
+        const FieldSpec &field = fields_[position - 1];
+        if (field.type == FieldType::Bytes && database_->byteSize(position) == 0)
             return {};
-        const QVariant value = database_->field(column);
+        const QVariant value = database_->field(position);
         if (field.type == FieldType::Bytes && isPicture(value.toByteArray()))
             return GridCell{{}, value.toByteArray()};
         return GridCell{presentation_.valueText(field, value), {}};
     }
+    void removeColumn(int column) override { shownFields_.remove(column - 1); }
 
 private:
     std::unique_ptr<RecordDatabase> database_;
     QList<FieldSpec> fields_;
+    QList<int> shownFields_;  // field positions, in column order
     FieldPresentation presentation_;
 };
 
