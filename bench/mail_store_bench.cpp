@@ -7,11 +7,17 @@
 #include "platform/widgets/report_list.h"
 #include "resident_memory.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 
 using namespace qm;
@@ -170,6 +176,96 @@ void BM_OpenMailTab(benchmark::State &state)
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_OpenMailTab)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+
+// The mail list as the mail tab lays it out: its columns and its size.
+void layOutAsTheMailTab(ReportList &list)
+{
+    list.setColumns({{QStringLiteral("发件人"), 90}, {QStringLiteral("主题"), 100}, {QStringLiteral("日期"), 85},
+                     {QStringLiteral("发件人地址"), 80}, {QStringLiteral("回复地址"), 100},
+                     {QStringLiteral("邮件大小"), 80}, {QStringLiteral("附件个数"), 80}, {QStringLiteral("序号"), 200},
+                     {QString(), 50}});
+    list.resize(570, 170);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+constexpr qint64 kFrameNanoseconds = 16'000'000;
+
+// CPU time of the calling thread: a frame's own work, without the time the
+// machine gave to other processes.
+qint64 threadCpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Scrolling the listed store from top to bottom with the mouse wheel, one
+// notch a frame: each frame handles the wheel event and paints the list.
+// The slowest frame counts, by the clock and by the thread's own CPU time.
+void BM_ScrollTheListToTheEnd(benchmark::State &state)
+{
+    ReportList list;
+    layOutAsTheMailTab(list);
+    RecordDatabase database;
+    listEveryMessage(database, &list);
+    list.show();
+    QApplication::processEvents();
+    QWidget *viewport = list.viewport();
+    PaintCounter painted;
+    viewport->installEventFilter(&painted);
+    QScrollBar *bar = list.verticalScrollBar();
+    const QPointF middle(viewport->width() / 2.0, viewport->height() / 2.0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        bar->setValue(0);
+        viewport->repaint();
+        painted.paints = 0;
+        state.ResumeTiming();
+        qint64 slowest = 0;
+        qint64 slowestCpu = 0;
+        qint64 total = 0;
+        int frames = 0;
+        int late = 0;
+        while (bar->value() < bar->maximum()) {
+            QElapsedTimer frame;
+            frame.start();
+            const qint64 cpuBefore = threadCpuNanoseconds();
+            QWheelEvent notch(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &notch);
+            viewport->repaint();
+            const qint64 elapsed = frame.nsecsElapsed();
+            slowestCpu = std::max(slowestCpu, threadCpuNanoseconds() - cpuBefore);
+            late += elapsed > kFrameNanoseconds ? 1 : 0;
+            slowest = std::max(slowest, elapsed);
+            total += elapsed;
+            if (++frames > kMessages) {
+                state.SkipWithError("the wheel did not move the list");
+                break;
+            }
+        }
+        if (painted.paints < frames)
+            state.SkipWithError("a frame was not painted");
+        state.counters["frames"] = frames;
+        state.counters["slowest_frame_ms"] = double(slowest) / 1e6;
+        state.counters["slowest_frame_cpu_ms"] = double(slowestCpu) / 1e6;
+        state.counters["frames_over_16ms"] = late;
+        state.counters["mean_frame_ms"] = double(total) / 1e6 / std::max(frames, 1);
+    }
+    state.counters["rows"] = list.rowCount();
+}
+BENCHMARK(BM_ScrollTheListToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A retrieval of 10 new messages appended by the store's writer while the
 // mail tab has the store listed; it runs last and once.

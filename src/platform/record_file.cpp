@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThreadPool>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -247,16 +248,30 @@ struct Parking {
         bytes -= it->bytes;
         files.erase(it);
     }
-    void evictOldestBeyond(qint64 limit)
+    // Takes the oldest caches out until the rest fit within limit.
+    std::vector<RecordRows> takeOldestBeyond(qint64 limit)
     {
+        std::vector<RecordRows> taken;
         while (bytes > limit && !files.isEmpty()) {
             auto oldest = std::min_element(files.begin(), files.end(), [](const ParkedRows &a, const ParkedRows &b) {
                 return a.parkedAs < b.parkedAs;
             });
+            taken.push_back(std::move(oldest->rows));
             remove(oldest);
         }
+        return taken;
     }
 };
+
+// Freeing a cache of 10,000 records costs about as much as loading one, so
+// evicted caches are freed on a pool thread rather than by the closing one.
+void freeAside(std::vector<RecordRows> evicted)
+{
+    if (evicted.empty())
+        return;
+    auto held = std::make_shared<std::vector<RecordRows>>(std::move(evicted));
+    QThreadPool::globalInstance()->start([held] { held->clear(); });
+}
 
 constexpr qint64 kParkedBytes = qint64(32) << 20;
 
@@ -309,10 +324,12 @@ void RecordFile::park()
     QMutexLocker lock(&lot.mutex);
     if (auto it = lot.files.find(canonicalName_); it != lot.files.end())
         lot.remove(it);
-    lot.evictOldestBeyond(kParkedBytes - bytes);
+    std::vector<RecordRows> evicted = lot.takeOldestBeyond(kParkedBytes - bytes);
     lot.files[canonicalName_] = ParkedRows{stamp, std::move(rows_), bytes, ++lot.parked};
     lot.bytes += bytes;
     rows_.clear();
+    lock.unlock();
+    freeAside(std::move(evicted));
 }
 
 void RecordFile::adoptParked()
@@ -565,6 +582,7 @@ bool RecordFile::readRows()
     Statement query(db_, sql + " FROM qm_records ORDER BY id");
     if (!query)
         return false;
+    reserveRows();
     int rc;
     while ((rc = query.step()) == SQLITE_ROW) {
         sqlite3_stmt *row = query.get();
@@ -588,7 +606,28 @@ bool RecordFile::readRows()
                 rows_.loadedTextBytes += sqlite3_column_bytes(row, column + 3);
         }
     }
+    // Records removed in the middle leave the reserve too large.
+    if (rows_.ids.capacity() > 2 * rows_.ids.size()) {
+        rows_.ids.shrink_to_fit();
+        rows_.origins.shrink_to_fit();
+        rows_.deleted.shrink_to_fit();
+        rows_.cells.shrink_to_fit();
+    }
     return rc == SQLITE_DONE;
+}
+
+// Sizes the cache for the records at once: growing it record by record
+// moves every cell again at each doubling.
+void RecordFile::reserveRows()
+{
+    Statement span(db_, "SELECT max(id) - min(id) + 1 FROM qm_records");
+    if (!span || span.step() != SQLITE_ROW)
+        return;
+    const size_t records = size_t(std::max<qint64>(sqlite3_column_int64(span.get(), 0), 0));
+    rows_.ids.reserve(records);
+    rows_.origins.reserve(records);
+    rows_.deleted.reserve(records);
+    rows_.cells.reserve(records * size_t(fields_.size()));
 }
 
 // Stores a large text apart from its record, and removes a text stored

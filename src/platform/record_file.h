@@ -109,6 +109,7 @@ private:
     void ensureLoaded();
     bool load();
     bool readRows();
+    void reserveRows();
     bool markWritten();
     bool writeApart(qint64 id, int column, const QVariant &typed, bool replacing);
     QVariant fetch(qint64 id, int column);

@@ -1,4 +1,5 @@
 #include "platform/record_database.h"
+#include "platform/record_file.h"
 #include "platform/widgets/grid.h"
 #include "support/fake_services.h"
 #include "support/scratch_program.h"
@@ -299,6 +300,31 @@ private Q_SLOTS:
         GridDataSource source;
         QVERIFY(source.useDatabaseProvider(path + QStringLiteral(".edb"), QString()));
         QCOMPARE(source.cellText(2, 1), large);
+    }
+
+    void databaseProviderShowsChangesMadeThroughAnotherHandle()
+    {
+        const QString sample = sampleRecordFile(QStringLiteral("pw"));
+        const QString path = dir_.filePath(QStringLiteral("changed"));
+        QVERIFY(QFile::copy(sample + QStringLiteral(".edb"), path + QStringLiteral(".edb")));
+        GridDataSource source;
+        QVERIFY(source.useDatabaseProvider(path + QStringLiteral(".edb"), QStringLiteral("pw")));
+        QCOMPARE(source.cellText(2, 1), QStringLiteral("张三"));
+
+        QString large;
+        while (large.toUtf8().size() <= qm::RecordFile::kLargeValueBytes)
+            large += QStringLiteral("改过的姓名");
+        qm::RecordDatabase other;
+        QVERIFY(other.open(path, QStringLiteral("pw")));
+        other.makeCurrent(path);
+        other.goTo(1);
+        other.setField(1, large);
+        QVERIFY(other.addRecord({QStringLiteral("王五")}));
+
+        QCOMPARE(source.rowCount(), 4);
+        QCOMPARE(source.cellText(2, 1), large);
+        QCOMPARE(source.cellText(4, 1), QStringLiteral("王五"));
+        QCOMPARE(source.cellText(4, 3), QStringLiteral("0"));
     }
 
     void databaseProviderFailsEmpty_data()

@@ -42,9 +42,11 @@ public:
     // show in plain decimal, logicals as the presentation's texts ("真" or
     // "假" unless it gives others), date-times as
     // "yyyy-MM-dd hh:mm:ss", byte arrays as a picture cell when they hold a
-    // picture, else as their size ("2048 字节"). The data source keeps a
-    // copy: later changes of the file show at the next call. False, with
-    // the cells emptied, when the file cannot be opened.
+    // picture, else as their size ("2048 字节"). The records are read from
+    // the file, which stays open, as their cells are shown or read, so a
+    // change made through another handle in this run shows at the next
+    // read; writing any cell first copies every record in and closes the
+    // file. False, with the cells emptied, when the file cannot be opened.
     bool useDatabaseProvider(const QString &diskName, const QString &password,
                              const FieldPresentation &presentation = {});
 

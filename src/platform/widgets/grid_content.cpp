@@ -49,44 +49,79 @@ void GridContent::clear()
 {
     layout = GridLayout();
     rows_.clear();
+    served_.reset();
     widestRow_ = 0;
     pictures_.clear();
 }
 
 int GridContent::rowCount() const
 {
-    return std::max(layout.rows, int(rows_.size()));
+    return std::max(layout.rows, int(rows_.size()) + (served_ ? served_->rowCount() : 0));
 }
 
 int GridContent::columnCount() const
 {
-    return std::max(layout.columns, widestRow_);
+    return std::max({layout.columns, widestRow_, served_ ? served_->columnCount() : 0});
 }
 
 const GridCell *GridContent::cell(int row, int column) const
 {
-    if (row < 1 || column < 1 || row > int(rows_.size()))
+    if (row < 1 || column < 1)
         return nullptr;
-    const QList<GridCell> &cells = rows_[row - 1];
-    return column <= cells.size() ? &cells[column - 1] : nullptr;
+    if (row <= int(rows_.size())) {
+        const QList<GridCell> &cells = rows_[row - 1];
+        return column <= cells.size() ? &cells[column - 1] : nullptr;
+    }
+    const int servedRow = row - int(rows_.size());
+    if (!served_ || servedRow > served_->rowCount() || column > served_->columnCount())
+        return nullptr;
+    GridCell &slot = servedSlots_[size_t(nextSlot_)];
+    nextSlot_ = (nextSlot_ + 1) % kServedSlots;
+    slot = served_->cell(servedRow, column);
+    return &slot;
+}
+
+void GridContent::serveRowsFrom(std::shared_ptr<GridRowSource> source)
+{
+    served_ = std::move(source);
+    pictures_.clear();
+}
+
+void GridContent::copyServedRows()
+{
+    if (!served_)
+        return;
+    const std::shared_ptr<GridRowSource> source = std::move(served_);
+    const int rows = source->rowCount();
+    const int columns = source->columnCount();
+    rows_.reserve(rows_.size() + size_t(rows));
+    for (int row = 1; row <= rows; ++row) {
+        QList<GridCell> cells;
+        cells.reserve(columns);
+        for (int column = 1; column <= columns; ++column)
+            cells.append(source->cell(row, column));
+        rows_.push_back(std::move(cells));
+    }
+    widestRow_ = std::max(widestRow_, columns);
 }
 
 GridCell *GridContent::cellForWrite(int row, int column)
 {
     if (row < 1 || column < 1 || row > maxRows || column > maxColumns)
         return nullptr;
+    copyServedRows();
     if (row > int(rows_.size()))
         rows_.resize(row);
     QList<GridCell> &cells = rows_[row - 1];
     if (column > cells.size())
         cells.resize(column);
     widestRow_ = std::max(widestRow_, column);
-    pictures_.remove(cellKey(row, column));
     return &cells[column - 1];
 }
 
 void GridContent::clearBlock(int firstRow, int firstColumn, int lastRow, int lastColumn)
 {
+    copyServedRows();
     firstRow = std::max(firstRow, 1);
     firstColumn = std::max(firstColumn, 1);
     lastRow = std::min(lastRow, int(rows_.size()));
@@ -105,6 +140,8 @@ void GridContent::removeColumn(int column)
 {
     if (column < 1)
         return;
+    if (served_ && column <= served_->columnCount())
+        served_->removeColumn(column);
     for (QList<GridCell> &cells : rows_) {
         if (column <= cells.size())
             cells.remove(column - 1);
@@ -123,6 +160,7 @@ void GridContent::removeColumn(int column)
 
 void GridContent::appendRow(const QStringList &texts)
 {
+    copyServedRows();
     if (int(rows_.size()) >= maxRows)
         return;
     QList<GridCell> cells;
@@ -213,7 +251,8 @@ QImage GridContent::picture(int row, int column) const
     const GridCell *c = cell(row, column);
     if (!c || c->picture.isEmpty())
         return {};
-    const quint64 key = cellKey(row, column);
+    // Served cells may change between asks: the key holds the bytes' hash.
+    const quint64 key = cellKey(row, column) ^ (quint64(qHash(c->picture)) * 0x9E3779B97F4A7C15ULL);
     if (const QImage *cached = pictures_.object(key))
         return *cached;
     QBuffer buffer;

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -86,6 +87,19 @@ struct GridLayout {
     QList<GridMerge> merges;
 };
 
+// Rows a grid shows without holding them: each cell is asked for when it
+// is drawn or read, so a change of what lies behind shows at the next ask.
+// Rows and columns count from 1 among the served rows.
+class GridRowSource {
+public:
+    virtual ~GridRowSource() = default;
+    virtual int rowCount() = 0;
+    virtual int columnCount() = 0;
+    virtual GridCell cell(int row, int column) = 0;
+    // The columns right of it move one to the left.
+    virtual void removeColumn(int column) = 0;
+};
+
 class GridContent {
 public:
     // Writes beyond these limits are ignored.
@@ -104,6 +118,10 @@ public:
     void removeColumn(int column);
     // Appends a row of texts below the last row.
     void appendRow(const QStringList &texts);
+    // Serves the rows below the present ones from source, cell by cell. The
+    // first write of any cell copies every served row in and drops source;
+    // removing a column keeps it.
+    void serveRowsFrom(std::shared_ptr<GridRowSource> source);
 
     int columnWidth(int column) const;
     int rowHeight(int row) const;
@@ -124,8 +142,15 @@ public:
 private:
     void dropTrailingEmptyRows();
     void recountColumns();
+    void copyServedRows();
 
     std::vector<QList<GridCell>> rows_;
+    std::shared_ptr<GridRowSource> served_;
+    // Served cells handed out by cell(), each valid for the next
+    // kServedSlots asks.
+    static constexpr int kServedSlots = 64;
+    mutable std::vector<GridCell> servedSlots_ = std::vector<GridCell>(kServedSlots);
+    mutable int nextSlot_ = 0;
     int widestRow_ = 0;
     // Decoded pictures by cell; emptied whenever cells change.
     mutable QCache<quint64, QImage> pictures_{64 * 1024 * 1024};

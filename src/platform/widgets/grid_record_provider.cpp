@@ -1,10 +1,10 @@
 #include "platform/widgets/grid_record_provider.h"
 
-
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImageReader>
+#include <memory>
 
 namespace qm {
 
@@ -52,21 +52,38 @@ void sizeColumnsToTexts(GridContent &content)
     }
 }
 
-void appendRecord(GridContent &content, const RecordDatabase &database, const QList<FieldSpec> &fields,
-                  const FieldPresentation &presentation)
-{
-    const int row = content.rowCount() + 1;
-    for (int i = 0; i < fields.size(); ++i) {
-        const QVariant value = database.field(i + 1);
-        GridCell *cell = content.cellForWrite(row, i + 1);
-        if (!cell)
-            return;
-        if (fields[i].type == FieldType::Bytes && isPicture(value.toByteArray()))
-            cell->picture = value.toByteArray();
-        else
-            cell->text = presentation.valueText(fields[i], value);
+// The records of an open file as grid rows, read when asked for: the file's
+// own cache serves the small values and the file the large ones.
+class RecordFileRows : public GridRowSource {
+public:
+    RecordFileRows(std::unique_ptr<RecordDatabase> database, const FieldPresentation &presentation)
+        : database_(std::move(database)), fields_(database_->fields()), presentation_(presentation)
+    {
+        for (int position = 1; position <= fields_.size(); ++position)
+            shownFields_.append(position);
     }
-}
+    int rowCount() override { return database_->recordCount(); }
+    int columnCount() override { return int(shownFields_.size()); }
+    GridCell cell(int row, int column) override
+    {
+        database_->goTo(row);
+        const int position = shownFields_[column - 1];
+        const FieldSpec &field = fields_[position - 1];
+        if (field.type == FieldType::Bytes && database_->byteSize(position) == 0)
+            return {};
+        const QVariant value = database_->field(position);
+        if (field.type == FieldType::Bytes && isPicture(value.toByteArray()))
+            return GridCell{{}, value.toByteArray()};
+        return GridCell{presentation_.valueText(field, value), {}};
+    }
+    void removeColumn(int column) override { shownFields_.remove(column - 1); }
+
+private:
+    std::unique_ptr<RecordDatabase> database_;
+    QList<FieldSpec> fields_;
+    QList<int> shownFields_;  // field positions, in column order
+    FieldPresentation presentation_;
+};
 
 }  // namespace
 
@@ -76,17 +93,15 @@ bool loadRecordFileIntoGrid(GridContent &content, const QString &diskName, const
     content.clear();
     const QString path = diskName.endsWith(diskSuffix, Qt::CaseInsensitive) ? diskName.chopped(diskSuffix.size())
                                                                               : diskName;
-    RecordDatabase database;
-    if (!database.open(path, password))
+    auto database = std::make_unique<RecordDatabase>();
+    if (!database->open(path, password))
         return false;
-    database.makeCurrent(path);
-    const QList<FieldSpec> fields = database.fields();
+    database->makeCurrent(path);
     QStringList headings;
-    for (const FieldSpec &field : fields)
+    for (const FieldSpec &field : database->fields())
         headings << presentation.heading(field);
     content.appendRow(headings);
-    for (database.goFirst(); !database.afterLast() && database.recordCount() > 0; database.skip(1))
-        appendRecord(content, database, fields, presentation);
+    content.serveRowsFrom(std::make_shared<RecordFileRows>(std::move(database), presentation));
     setRecordLayout(content);
     sizeColumnsToTexts(content);
     return true;
