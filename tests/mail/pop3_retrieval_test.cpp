@@ -204,16 +204,18 @@ private Q_SLOTS:
         ScriptedPeer silent("", [](const QByteArray &) { return QByteArray(); });
         control<QComboBox>(window, "组合框1")->setEditText(QString::number(silent.port()));
         Pop3Retrieval &retrieval = window->findChild<MailboxView *>()->retrieval();
-        retrieval.setTimeout(1500);
+        // A click that waited for the time-out would take 3 s; a loaded
+        // machine still answers well within 2.
+        retrieval.setTimeout(3000);
         QElapsedTimer clicked;
         clicked.start();
         control<QPushButton>(window, "接收邮件")->click();
-        QVERIFY(clicked.elapsed() < 1000);
+        QVERIFY(clicked.elapsed() < 2000);
         QVERIFY(connectBox() && connectBox()->isVisible());
         QVERIFY(fixture->messages.requests.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(fixture->messages.texts().size(), 2, 10000);
         QCOMPARE(fixture->messages.texts()[0], QStringLiteral("与服务器连接失败"));
-        QCOMPARE(fixture->messages.texts()[1], QStringLiteral("获取邮件信息出错:连接超时：服务器 127.0.0.1 在 2 秒内没有应答"));
+        QCOMPARE(fixture->messages.texts()[1], QStringLiteral("获取邮件信息出错:连接超时：服务器 127.0.0.1 在 3 秒内没有应答"));
         QTRY_VERIFY(!connectBox());
 
         // "取消" ends the attempt at once, and nothing more is said.
