@@ -275,12 +275,8 @@ private Q_SLOTS:
         QFETCH(Opener, open);
         QFETCH(QStringList, tabOrder);
         QFETCH(QString, defaultButton);
-        QWidget *window = open(*app);
-        if (window != app->window)
-            opened = window;
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget *window = showActive(open);
+        QVERIFY(window);
 
         QStringList inputNames;
         for (QWidget *control : operableControls(window)) {
@@ -340,12 +336,8 @@ private Q_SLOTS:
     {
         QFETCH(Opener, open);
         QFETCH(QStringList, tabOrder);
-        QWidget *window = open(*app);
-        if (window != app->window)
-            opened = window;
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget *window = showActive(open);
+        QVERIFY(window);
         QWidget *first = namedControl(window, tabOrder.first());
         QVERIFY(first);
         first->setFocus(Qt::TabFocusReason);
@@ -443,6 +435,18 @@ private Q_SLOTS:
     }
 
 private:
+    // Opens a window of the table, shows it and waits until it is active;
+    // nothing if it does not become active.
+    QWidget *showActive(const Opener &open)
+    {
+        QWidget *window = open(*app);
+        if (window != app->window)
+            opened = window;
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window) ? window : nullptr;
+    }
+
     std::unique_ptr<ContactWindow> app;
     QPointer<QWidget> opened;
 };
