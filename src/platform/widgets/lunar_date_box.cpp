@@ -67,14 +67,13 @@ LunarDateBox::LunarDateBox(QWidget *parent) : QDateEdit(parent), calendar_(new L
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     calendar_->setWindowFlags(Qt::Popup);
     calendar_->setDateRange(minimumDate(), maximumDate());
-    connect(calendar_, &QCalendarWidget::clicked, this, [this](QDate chosen) {
+    const auto choose = [this](QDate chosen) {
         setDate(chosen);
         calendar_->close();
-    });
-    connect(calendar_, &QCalendarWidget::activated, this, [this](QDate chosen) {
-        setDate(chosen);
-        calendar_->close();
-    });
+    };
+    // A click on a day, or Enter on the day the arrows reached.
+    connect(calendar_, &QCalendarWidget::clicked, this, choose);
+    connect(calendar_, &QCalendarWidget::activated, this, choose);
     lineEdit()->installEventFilter(this);
     connect(this, &QDateEdit::dateChanged, this, &LunarDateBox::describeDate);
     describeDate();
