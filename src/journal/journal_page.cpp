@@ -9,7 +9,6 @@
 #include "journal/month_view.h"
 #include "platform/files/durable_file.h"
 #include "platform/text/text_to_number.h"
-#include "platform/widgets/transparent_label.h"
 #include "platform/widgets/grid.h"
 #include "shell/app_context.h"
 #include "shell/menu_dispatch.h"
@@ -78,8 +77,12 @@ void JournalPage::buildControls()
 
     scaleBox_->setObjectName(QStringLiteral("收支组合框"));
     scaleBox_->setGeometry(514, 2, 62, 23);
-    // The caption names the box for the eye and, as its buddy, for screen readers.
-    placeCaption(QStringLiteral("比例："), {476, 2, 36, 23}, this)->setBuddy(scaleBox_);
+    // The row has no room for a caption: an unseen one, its buddy, names the
+    // box for screen readers, which read a drop-down list by its caption.
+    auto *scaleCaption = new QLabel(QStringLiteral("显示比例"), this);
+    scaleCaption->setBuddy(scaleBox_);
+    scaleCaption->hide();
+    scaleBox_->setToolTip(QStringLiteral("显示比例"));
     scaleBox_->addItems({QStringLiteral("150"), QStringLiteral("145"), QStringLiteral("140"), QStringLiteral("130"),
                          QStringLiteral("120"), QStringLiteral("110"), QStringLiteral("100"), QStringLiteral("95"),
                          QStringLiteral("85"), QStringLiteral("80")});

@@ -184,7 +184,7 @@ private Q_SLOTS:
             << QString();
         QTest::newRow("main window, journal tab")
             << tab(MainWindow::JournalTab)
-            << QStringList{"月份", "月收支查询", "累计查询", "删除月记录", "清空累计", "比例", "收支表"}
+            << QStringList{"月份", "月收支查询", "累计查询", "删除月记录", "清空累计", "显示比例", "收支表"}
             << QString();
 
         QTest::newRow("password window")
