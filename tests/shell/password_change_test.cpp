@@ -254,10 +254,8 @@ private Q_SLOTS:
         QString current;
         QString next = QStringLiteral("甲");
 
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(runChild(changeArguments(current, next), -1));
-        const int fullRun = int(clock.elapsed());
+        int fullRun = 0;
+        QVERIFY(runChild(changeArguments(current, next), -1, Moment::FromStart, &fullRun));
         std::swap(current, next);
 
         int kept = 0;
@@ -267,9 +265,7 @@ private Q_SLOTS:
             // Killed anywhere in the whole change, or in the last re-keying
             // and the replacement, or right when the marker appears.
             const Moment moment = Moment(run % 3);
-            const int delay = int(QRandomGenerator::global()->bounded(
-                moment == Moment::FromStart ? fullRun + fullRun / 5 : moment == Moment::FromLastFile ? 400 : 3));
-            QVERIFY(runChild(changeArguments(current, next), delay, moment));
+            QVERIFY(runChild(changeArguments(current, next), killDelay(run, fullRun), moment));
             if (QFileInfo::exists(dataFolder() + QStringLiteral("/.staged/commit")))
                 ++cutAfterMarker;
             QVERIFY(finishInterruptedPasswordChange(dataFolder()));
@@ -307,10 +303,8 @@ private Q_SLOTS:
         QVERIFY(rekeyDataFolder(app->context.database, dataFolder(), QString(), password, std::nullopt).outcome
                 == PasswordChangeResult::Changed);
 
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(runChild(arguments, -1));
-        const int fullRun = int(clock.elapsed());
+        int fullRun = 0;
+        QVERIFY(runChild(arguments, -1, Moment::FromStart, &fullRun));
         int kept = 0;
         int moved = 0;
         for (int run = 0; run < 6; ++run) {
@@ -322,9 +316,7 @@ private Q_SLOTS:
                 QVERIFY(QFile::remove(derivation));
             }
             const Moment moment = Moment(run % 3);
-            const int delay = int(QRandomGenerator::global()->bounded(
-                moment == Moment::FromStart ? fullRun + fullRun / 5 : moment == Moment::FromLastFile ? 400 : 3));
-            QVERIFY(runChild(arguments, delay, moment));
+            QVERIFY(runChild(arguments, killDelay(run, fullRun), moment));
             QVERIFY(finishInterruptedPasswordChange(dataFolder()));
             QVERIFY(stageIsGone(dataFolder()));
             const Snapshot onOldKeying = snapshotWithKey(dataFolder(), password);
@@ -395,16 +387,44 @@ private:
         return {QStringLiteral("--change-password"), dataFolder(), from, to};
     }
 
+    // The kill delay of a run, in ms after its moment (run % 3). Runs from
+    // the start take their delays from successive thirds of the full run,
+    // so the first of them falls before the marker however fast or slow the
+    // machine is; the others are random within the last file's re-keying or
+    // right after the marker.
+    static int killDelay(int run, int fullRun)
+    {
+        switch (Moment(run % 3)) {
+        case Moment::FromStart: {
+            const int third = fullRun / 3 + 1;
+            return run / 3 * third + int(QRandomGenerator::global()->bounded(third));
+        }
+        case Moment::FromLastFile:
+            return int(QRandomGenerator::global()->bounded(400));
+        case Moment::FromMarker:
+            break;
+        }
+        return int(QRandomGenerator::global()->bounded(3));
+    }
+
     // Runs this program as a child with arguments (a change or a move of the
-    // keying); with a delay of 0 or more ms, kills it that long after the moment.
-    bool runChild(const QStringList &arguments, int delay, Moment moment = Moment::FromStart)
+    // keying); with a delay of 0 or more ms, kills it that long after the
+    // moment. A run left to finish reports in elapsed its ms from the child's
+    // start of work to its end.
+    bool runChild(const QStringList &arguments, int delay, Moment moment = Moment::FromStart, int *elapsed = nullptr)
     {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), arguments);
         if (!child.waitForReadyRead(20000))
             return false;
-        if (delay < 0)
-            return child.waitForFinished(120000) && child.exitCode() == 0;
+        if (delay < 0) {
+            QElapsedTimer clock;
+            clock.start();
+            const bool finished = child.waitForFinished(120000) && child.exitCode() == 0;
+            if (elapsed)
+                *elapsed = int(clock.elapsed());
+            return finished;
+        }
         const QString stage = dataFolder() + QStringLiteral("/.staged/");
         const QString awaited = moment == Moment::FromMarker
             ? stage + QStringLiteral("commit")
