@@ -14,16 +14,27 @@ namespace qm {
 
 namespace {
 
-// The cells of the current record's fields, in the given order, as every
-// list and grid shows a field's value.
-QStringList shownFields(const RecordDatabase &database, std::initializer_list<int> fieldNumbers)
+// The fields of a mail list row, in its column order.
+constexpr std::initializer_list<int> kMessageRowFields = {
+    SenderField, SubjectField, DateField, SenderAddressField, ReplyToField,
+    MessageSizeField, AttachmentCountField, UniqueIdField};
+
+// The cells of a record's fields, in the given order, as every list and
+// grid shows a field's value; valueOf(n) gives the value of field n.
+QStringList shownValues(const QList<FieldSpec> &fields, const std::function<QVariant(int)> &valueOf,
+                        std::initializer_list<int> fieldNumbers)
 {
-    const QList<FieldSpec> fields = database.fields();
     const FieldPresentation presentation;
     QStringList cells;
     for (const int field : fieldNumbers)
-        cells.append(presentation.valueText(fields.value(field - 1), database.field(field)));
+        cells.append(presentation.valueText(fields.value(field - 1), valueOf(field)));
     return cells;
+}
+
+// The same of the current record.
+QStringList shownFields(const RecordDatabase &database, std::initializer_list<int> fieldNumbers)
+{
+    return shownValues(database.fields(), [&database](int field) { return database.field(field); }, fieldNumbers);
 }
 
 // The mark of a retrieval under way, beside the message file.
@@ -62,8 +73,7 @@ void removeRecords(RecordDatabase &database, const std::function<bool()> &drop)
 
 QStringList messageRowCells(const RecordDatabase &database)
 {
-    return shownFields(database, {SenderField, SubjectField, DateField, SenderAddressField, ReplyToField,
-                                  MessageSizeField, AttachmentCountField, UniqueIdField});
+    return shownFields(database, kMessageRowFields);
 }
 
 QStringList attachmentRowCells(const RecordDatabase &database)
@@ -146,8 +156,9 @@ MailStoreWriter::MailStoreWriter(const QString &messagePath, const QString &atta
 
 bool MailStoreWriter::open()
 {
-    return setUnfinishedMark(messagePath_) && database_.open(messagePath_, QString())
-        && database_.open(attachmentPath_, QString());
+    // Appending never reads the records the store holds.
+    return setUnfinishedMark(messagePath_) && database_.open(messagePath_, QString(), RecordLoading::WhenNeeded)
+        && database_.open(attachmentPath_, QString(), RecordLoading::WhenNeeded);
 }
 
 int MailStoreWriter::append(const Pop3Message &message, qint64 listedSize, const QString &uniqueId)
@@ -156,13 +167,14 @@ int MailStoreWriter::append(const Pop3Message &message, qint64 listedSize, const
     database_.holdWrites();
     database_.makeCurrent(messagePath_);
     database_.holdWrites();
-    const bool added = database_.addRecord({message.senderName, message.subject, message.date, message.senderAddress,
-                                            message.replyTo, qint64(message.attachments.size()), message.plainBody,
-                                            message.htmlBody, message.messageId, listedSize, uniqueId});
-    if (!added)
+    const QVariantList values = {message.senderName, message.subject, message.date, message.senderAddress,
+                                 message.replyTo, qint64(message.attachments.size()), message.plainBody,
+                                 message.htmlBody, message.messageId, listedSize, uniqueId};
+    if (!database_.addRecord(values))
         return 0;
     const int record = database_.recordNumber();
-    lastRowCells_ = messageRowCells(database_);
+    lastRowCells_ = shownValues(database_.fields(), [&values](int field) { return values.value(field - 1); },
+                                kMessageRowFields);
     database_.makeCurrent(attachmentPath_);
     for (const Pop3Attachment &attachment : message.attachments)
         database_.addRecord({attachment.name(), attachment.contentType, attachment.size(), attachment.transferEncoding,

@@ -73,7 +73,8 @@ bool removeStoredMessages(const QString &messagePath, const QString &attachmentP
 
 // Appends a retrieval's new messages to the mail store through connections
 // of its own, so that it may run on a thread of its own; what is stored
-// stays. The writes are held until commit(): before it no reader sees them.
+// stays, and is not read: the writer's memory does not follow the store's
+// size. The writes are held until commit(): before it no reader sees them.
 class MailStoreWriter {
 public:
     MailStoreWriter(const QString &messagePath, const QString &attachmentPath);

@@ -20,12 +20,12 @@ bool RecordDatabase::create(const QString &path, const QString &password, const 
     return RecordFile::create(diskNameOf(path), password, fields);
 }
 
-bool RecordDatabase::open(const QString &path, const QString &password)
+bool RecordDatabase::open(const QString &path, const QString &password, RecordLoading loading)
 {
     const QString key = keyOf(path);
     files_.remove(key);
     setCurrent(currentPath_);
-    std::unique_ptr<RecordFile> file = RecordFile::open(diskNameOf(key), password);
+    std::unique_ptr<RecordFile> file = RecordFile::open(diskNameOf(key), password, loading);
     if (!file)
         return false;
     files_.insert(key, std::shared_ptr<RecordFile>(std::move(file)));

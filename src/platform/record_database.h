@@ -20,6 +20,12 @@ struct FieldSpec {
     FieldType type;
 };
 
+// When an opening reads a file's records: at once, so that a file damaged
+// anywhere fails to open; or when first needed, for a writer that only
+// appends (adding records and reading their record numbers never reads the
+// others), so that its memory does not follow the file's size.
+enum class RecordLoading { AtOpen, WhenNeeded };
+
 class RecordFile;
 
 // The record files of one program run: any number open, one of them current.
@@ -46,8 +52,10 @@ public:
 
     // Opens path + ".edb" with password; the file is positioned at its first
     // record but is not made current. Reopening an open path reopens it.
-    // Fails on a wrong password, a missing, foreign or corrupt file.
-    bool open(const QString &path, const QString &password);
+    // Fails on a wrong password, a missing, foreign or corrupt file (with
+    // RecordLoading::WhenNeeded, damage among the records is only met by
+    // the first read or write that reaches it).
+    bool open(const QString &path, const QString &password, RecordLoading loading = RecordLoading::AtOpen);
     void makeCurrent(const QString &path);
     void close(const QString &path);
     void closeCurrent();

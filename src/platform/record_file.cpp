@@ -349,13 +349,19 @@ void RecordFile::adoptParked()
     lot.remove(it);
 }
 
+qint64 RecordFile::storedCount()
+{
+    Statement query(db_, "SELECT count(*) FROM qm_records");
+    return query && query.step() == SQLITE_ROW ? sqlite3_column_int64(query.get(), 0) : -1;
+}
+
 qint64 RecordFile::storedChanges()
 {
     Statement query(db_, "SELECT changes FROM qm_meta");
     return query && query.step() == SQLITE_ROW ? sqlite3_column_int64(query.get(), 0) : -1;
 }
 
-std::unique_ptr<RecordFile> RecordFile::open(const QString &diskName, const QString &password)
+std::unique_ptr<RecordFile> RecordFile::open(const QString &diskName, const QString &password, RecordLoading loading)
 {
     std::unique_ptr<RecordFile> file(new RecordFile(diskName, password));
     if (!file->connect() || !file->readFields())
@@ -368,7 +374,7 @@ std::unique_ptr<RecordFile> RecordFile::open(const QString &diskName, const QStr
     file->adoptParked();
     // Without a kept cache the records are read now, so that a file damaged
     // anywhere in its records fails to open rather than looking empty.
-    if (!file->loaded_) {
+    if (!file->loaded_ && loading == RecordLoading::AtOpen) {
         if (!file->load())
             return nullptr;
         file->loaded_ = true;
@@ -501,8 +507,10 @@ bool RecordFile::holdWrites()
 {
     if (holding_)
         return true;
-    ensureLoaded();
     holding_ = execute("BEGIN IMMEDIATE");
+    // Another process may have written since the cache was loaded.
+    if (holding_ && loaded_ && storedChanges() != changesSeen_)
+        dropCache();
     return holding_;
 }
 
@@ -511,6 +519,7 @@ bool RecordFile::commitWrites()
     if (!holding_)
         return true;
     holding_ = false;
+    uncachedCount_ = -1;
     if (!execute("COMMIT")) {
         execute("ROLLBACK");
         loaded_ = false;
@@ -548,9 +557,14 @@ bool RecordFile::inTransaction(const std::function<bool()> &change)
     return false;
 }
 
+bool RecordFile::cacheIsCurrent() const
+{
+    return loaded_ && loadedGeneration_ == generation_->load(std::memory_order_acquire);
+}
+
 void RecordFile::ensureLoaded()
 {
-    if (loaded_ && loadedGeneration_ == generation_->load(std::memory_order_acquire))
+    if (cacheIsCurrent())
         return;
     if (!load()) {
         rows_.clear();
@@ -560,15 +574,30 @@ void RecordFile::ensureLoaded()
     position_ = std::clamp(position_, 0, int(rows_.ids.size()) + 1);
 }
 
+// Frees the cache (on a pool thread) until the next use loads it again.
+void RecordFile::dropCache()
+{
+    loaded_ = false;
+    changesSeen_ = -1;
+    std::vector<RecordRows> dropped;
+    dropped.push_back(std::move(rows_));
+    rows_ = RecordRows();
+    freeAside(std::move(dropped));
+}
+
 bool RecordFile::load()
 {
     loadedGeneration_ = generation_->load(std::memory_order_acquire);
     rows_.clear();
-    if (!execute("BEGIN"))
+    uncachedCount_ = -1;
+    // Inside held writes the records are read as this connection wrote them.
+    const bool ownTransaction = sqlite3_get_autocommit(db_) != 0;
+    if (ownTransaction && !execute("BEGIN"))
         return false;
     changesSeen_ = storedChanges();
     const bool read = readRows();
-    execute("COMMIT");
+    if (ownTransaction)
+        execute("COMMIT");
     return read && changesSeen_ >= 0;
 }
 
@@ -763,9 +792,11 @@ qint64 RecordFile::origin() { return onRecord() ? rows_.origins[size_t(position_
 
 bool RecordFile::append(const QList<QVariantList> &records, const QList<qint64> &origins)
 {
-    ensureLoaded();
     if (records.isEmpty())
         return true;
+    // Without a current cache the records go to the file only, and the new
+    // position comes from the file's count.
+    const bool cached = cacheIsCurrent();
     QByteArray sql = "INSERT INTO qm_records(deleted, origin";
     QByteArray parameters = "0, ?1";
     for (int column = 0; column < fields_.size(); ++column) {
@@ -778,6 +809,8 @@ bool RecordFile::append(const QList<QVariantList> &records, const QList<qint64> 
     std::vector<qint64> newIds;
     std::vector<QVariant> newCells;
     const bool written = inTransaction([&] {
+        if (!cached && uncachedCount_ < 0 && (uncachedCount_ = storedCount()) < 0)
+            return false;
         for (int index = 0; index < records.size(); ++index) {
             sqlite3_reset(insert.get());
             sqlite3_bind_int64(insert.get(), 1, origins.value(index, 0));
@@ -786,7 +819,8 @@ bool RecordFile::append(const QList<QVariantList> &records, const QList<qint64> 
                 const FieldType type = fields_[column].type;
                 typed.append(converted(records[index].value(column), type));
                 bindColumn(insert.get(), column + 2, typed.last(), type);
-                newCells.push_back(cacheCell(typed.last(), type));
+                if (cached)
+                    newCells.push_back(cacheCell(typed.last(), type));
             }
             if (insert.step() != SQLITE_DONE)
                 return false;
@@ -798,15 +832,27 @@ bool RecordFile::append(const QList<QVariantList> &records, const QList<qint64> 
         }
         return true;
     });
-    if (!written)
+    if (!written) {
+        if (!holding_)
+            uncachedCount_ = -1;
         return false;
-    for (size_t index = 0; index < newIds.size(); ++index) {
-        rows_.ids.push_back(newIds[index]);
-        rows_.origins.push_back(origins.value(int(index), 0));
-        rows_.deleted.push_back(false);
     }
-    rows_.cells.insert(rows_.cells.end(), newCells.begin(), newCells.end());
-    position_ = int(rows_.ids.size());
+    if (cached) {
+        for (size_t index = 0; index < newIds.size(); ++index) {
+            rows_.ids.push_back(newIds[index]);
+            rows_.origins.push_back(origins.value(int(index), 0));
+            rows_.deleted.push_back(false);
+        }
+        rows_.cells.insert(rows_.cells.end(), newCells.begin(), newCells.end());
+        position_ = int(rows_.ids.size());
+    } else {
+        uncachedCount_ += qint64(newIds.size());
+        position_ = int(uncachedCount_);
+        if (!holding_)
+            uncachedCount_ = -1;
+        if (loaded_)
+            dropCache();
+    }
     return markWritten();
 }
 

@@ -33,7 +33,9 @@ struct RecordRows {
 // the file is opened. Every write goes to the file first (one durable
 // transaction that also counts the file's changes) and then to the cache.
 // Writes through another RecordFile of the same file in this process make
-// the cache reload on its next use. When a file is closed its cache is kept
+// the cache reload on its next use. Appending to a file whose cache is not
+// loaded (see RecordLoading::WhenNeeded) writes to the file only and
+// leaves the cache unloaded. When a file is closed its cache is kept
 // and taken up again by the next opening, as long as the file's change count
 // and disk identity show that it was not changed since; the caches of closed
 // files take at most 32 MB together, the oldest closed going first.
@@ -48,8 +50,11 @@ public:
 
     // password is a key text (see isRawRecordKey()): a raw key is the page key
     // itself, a password runs the file's own derivation. Fails (nullptr) on a
-    // wrong key, a missing, foreign or corrupt file.
-    static std::unique_ptr<RecordFile> open(const QString &diskName, const QString &password);
+    // wrong key, a missing, foreign or corrupt file. A cache kept from an
+    // earlier opening is taken up either way; otherwise loading decides
+    // whether the records are read now.
+    static std::unique_ptr<RecordFile> open(const QString &diskName, const QString &password,
+                                            RecordLoading loading = RecordLoading::AtOpen);
     // Fails if the file exists or cannot be written; never leaves a partial
     // file under diskName.
     static bool create(const QString &diskName, const QString &password, const QList<FieldSpec> &fields);
@@ -106,7 +111,9 @@ private:
     bool wholeFilePresent();
     void disconnect();
     bool readFields();
+    bool cacheIsCurrent() const;
     void ensureLoaded();
+    void dropCache();
     bool load();
     bool readRows();
     void reserveRows();
@@ -116,6 +123,7 @@ private:
     bool execute(const char *sql);
     bool inTransaction(const std::function<bool()> &change);
     qint64 storedChanges();
+    qint64 storedCount();
     void park();
     void adoptParked();
     bool writeRecord(const char *sql, const QVariantList &values, qint64 trailingKey, qint64 origin);
@@ -132,6 +140,7 @@ private:
     bool holding_ = false;  // inside holdWrites()
     RecordRows rows_;
     qint64 changesSeen_ = -1;  // the file's change count that rows_ reflects
+    qint64 uncachedCount_ = -1;  // while writes are held without the cache: the record count, once counted
 
     std::shared_ptr<std::atomic<quint64>> generation_;  // shared by every RecordFile of this file
     quint64 loadedGeneration_ = 0;

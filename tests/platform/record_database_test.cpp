@@ -14,6 +14,7 @@
 using qm::FieldSpec;
 using qm::FieldType;
 using qm::RecordDatabase;
+using qm::RecordLoading;
 
 namespace {
 
@@ -482,6 +483,47 @@ private Q_SLOTS:
         QVERIFY(later.open(path("held"), QString()));
         later.makeCurrent(path("held"));
         QCOMPARE(later.recordCount(), 3);
+    }
+
+    // A writer that only appends numbers its records as the file counts
+    // them (packed gaps and marked records included) without reading them,
+    // held or not, and reads them whole when asked in the middle.
+    void appendingWithoutReadingNumbersAsTheFileDoes()
+    {
+        RecordDatabase reader;
+        makeNumbered(reader, "appended", QStringLiteral("甲"), 5);
+        reader.goTo(2);
+        reader.markDeleted();
+        reader.pack();
+        reader.goTo(3);
+        reader.markDeleted();
+        QCOMPARE(reader.recordCount(), 4);
+
+        RecordDatabase appender;
+        QVERIFY(appender.open(path("appended"), QStringLiteral("甲"), RecordLoading::WhenNeeded));
+        appender.makeCurrent(path("appended"));
+        QVERIFY(appender.holdWrites());
+        QVERIFY(appender.addRecord(numbered(6)));
+        QCOMPARE(appender.recordNumber(), 5);
+        QVERIFY(appender.addRecord(numbered(7)));
+        QCOMPARE(appender.recordNumber(), 6);
+        QCOMPARE(appender.recordCount(), 6);
+        QCOMPARE(appender.field(1).toLongLong(), 7);
+        QVERIFY(appender.addRecord(numbered(8)));
+        QCOMPARE(appender.recordNumber(), 7);
+        QCOMPARE(reader.recordCount(), 4);
+        QVERIFY(appender.commitWrites());
+
+        RecordDatabase single;
+        QVERIFY(single.open(path("appended"), QStringLiteral("甲"), RecordLoading::WhenNeeded));
+        single.makeCurrent(path("appended"));
+        QVERIFY(single.addRecord(numbered(9)));
+        QCOMPARE(single.recordNumber(), 8);
+
+        QList<qint64> numbers;
+        for (reader.goFirst(); !reader.afterLast(); reader.skip(1))
+            numbers << reader.field(1).toLongLong();
+        QCOMPARE(numbers, QList<qint64>({1, 3, 4, 5, 6, 7, 8, 9}));
     }
 
     // A closed file's records are kept for the next opening; a change made
