@@ -393,11 +393,13 @@ private:
         QTRY_VERIFY(!window->findChild<MailboxView *>()->retrieval().isRunning());
     }
 
-    // Starts receiving a small message and three of 10 MB, and waits for
-    // the first row while the retrieval still runs.
+    // Starts receiving a small message and three of 40 MB, and waits for
+    // the first row while the retrieval still runs. Rows appear at commits,
+    // the first one 100 ms into the run: each large message must take a
+    // good part of that even on a fast machine.
     void startLongRetrieval()
     {
-        const QByteArray big(10000000, 'y');
+        const QByteArray big(40000000, 'y');
         server.fillMailbox({mailMessage("Subject: small", "s"), mailMessage("Subject: big 1", big),
                             mailMessage("Subject: big 2", big), mailMessage("Subject: big 3", big)});
         control<QPushButton>(window, "接收邮件")->click();
