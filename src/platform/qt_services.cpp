@@ -159,14 +159,24 @@ QString filterExtension(const QString &filter)
     return pattern.match(filter).captured(1);
 }
 
+// Where a file dialog starts: the last folder used, else the documents
+// folder, else the home folder, whichever exists first.
+QString startFolder(const QString &lastFolder)
+{
+    for (const QString &folder :
+         {lastFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::homePath();
+}
+
 }  // namespace
 
 QString QtFileDialogService::runFileDialog(QWidget *parent, bool save, const QString &caption,
                                            const QString &presetName, const QString &filter)
 {
-    const QString folder = !lastFolder_.isEmpty() ? lastFolder_
-                                                   : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QFileDialog dialog(parent, caption, QDir(folder).filePath(presetName), filter);
+    QFileDialog dialog(parent, caption, QDir(startFolder(lastFolder_)).filePath(presetName), filter);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // A name typed without an extension gets the filter's.

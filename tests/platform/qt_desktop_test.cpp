@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 using namespace qm;
 
 class QtDesktopTest : public QObject {
@@ -129,6 +131,43 @@ private Q_SLOTS:
                  chosenFolder.filePath(QStringLiteral("附件")));
         QCOMPARE(openedIn, (QStringList{QDir(home.path()).filePath(QStringLiteral("Documents")),
                                         QDir(chosenFolder.path()).absolutePath(), QDir(chosenFolder.path()).absolutePath()}));
+    }
+
+    // Without a documents folder, or when the last folder used is gone, a
+    // dialog opens in the next that exists, with an empty name box.
+    void dialogsStartInAFolderThatExists()
+    {
+        QtFileDialogService dialogs;
+        const QString documents = QDir(home.path()).filePath(QStringLiteral("Documents"));
+        auto last = std::make_unique<QTemporaryDir>();
+        QStringList openedIn;
+        QStringList names;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            openedIn.append(dialog->directory().absolutePath());
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            names.append(name->text());
+            if (openedIn.size() == 1) {
+                name->setText(last->filePath(QStringLiteral("通讯录.vcf")));
+                QTest::keyClick(name, Qt::Key_Return);
+            } else {
+                dialog->reject();
+            }
+        });
+        poll.start(10);
+        QVERIFY(QDir(documents).removeRecursively());
+        QVERIFY(dialogs.saveFile(nullptr, QStringLiteral("导出"), QString(), QStringLiteral("名片 (*.vcf)"))
+                    .endsWith(QStringLiteral("通讯录.vcf")));
+        last.reset();
+        QVERIFY(dialogs.openFile(nullptr, QStringLiteral("导入"), QStringLiteral("名片 (*.vcf)")).isEmpty());
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+        QVERIFY(dialogs.openFile(nullptr, QStringLiteral("导入"), QStringLiteral("名片 (*.vcf)")).isEmpty());
+        QCOMPARE(openedIn, (QStringList{QDir(home.path()).absolutePath(), QDir(home.path()).absolutePath(),
+                                        QDir(documents).absolutePath()}));
+        QCOMPARE(names, (QStringList{QString(), QString(), QString()}));
     }
 
 private:
