@@ -40,8 +40,8 @@ public:
     // opened with password: row 1 holds the fields' headings (their names
     // unless the presentation gives others), row r + 1 record r. Numbers
     // show in plain decimal, logicals as the presentation's texts ("真" or
-    // "假" unless it gives others), date-times as
-    // "yyyy-MM-dd hh:mm:ss", byte arrays as a picture cell when they hold a
+    // "假" unless it gives others), date-times in local time as the program
+    // shows them (chineseDateTimeText()), byte arrays as a picture cell when they hold a
     // picture, else as their size ("2048 字节"). The records are read from
     // the file, which stays open, as their cells are shown or read, so a
     // change made through another handle in this run shows at the next
