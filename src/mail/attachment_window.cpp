@@ -48,8 +48,16 @@ AttachmentWindow::AttachmentWindow(AppContext &context, int record, QWidget *par
         if (database.field(OwnerIdField).toString() != id)
             continue;
         list_->addRow(attachmentRowCells(database));
-        records_.append(number);
+        keys_.append(database.recordKey());
     }
+}
+
+bool AttachmentWindow::goToAttachment(int row)
+{
+    RecordDatabase &database = context_.database;
+    openMailFile(context_, attachmentFilePath(context_));
+    database.goFirst();
+    return database.find([&] { return database.recordKey() == keys_[row]; });
 }
 
 void AttachmentWindow::saveChosen()
@@ -57,21 +65,24 @@ void AttachmentWindow::saveChosen()
     const int row = list_->selectedRow();
     MessageRequest request;
     request.caption = QStringLiteral("发生错误");
-    if (row < 0) {
-        request.text = QStringLiteral("没有选择附件");
-        request.icon = MessageIcon::Stop;
+    request.icon = MessageIcon::Stop;
+    const auto refuse = [&](const QString &text) {
+        request.text = text;
         context_.services.messages->show(this, request);
-        return;
-    }
+    };
+    const QString gone = QStringLiteral("这个附件已随邮件删除");
+    if (row < 0)
+        return refuse(QStringLiteral("没有选择附件"));
+    if (!goToAttachment(row))
+        return refuse(gone);
     const QString path = context_.services.files->saveFile(this, QStringLiteral("保存附件"),
                                                            offeredFileName(list_->cellText(row, 0), list_->cellText(row, 1)),
                                                            QString());
     if (path.isEmpty())
         return;
-    RecordDatabase &database = context_.database;
-    openMailFile(context_, attachmentFilePath(context_));
-    database.goTo(records_[row]);
-    const bool written = writeWholeFile(path, database.field(DataField).toByteArray());
+    if (!goToAttachment(row))
+        return refuse(gone);
+    const bool written = writeWholeFile(path, context_.database.field(DataField).toByteArray());
     request.icon = MessageIcon::Information;
     request.text = written ? QStringLiteral("保存成功") : QStringLiteral("保存失败");
     if (written)

@@ -18,13 +18,18 @@ public:
     AttachmentWindow(AppContext &context, int record, QWidget *parent = nullptr);
 
     // "保存附件": writes the chosen row's data, unchanged, to the file the
-    // save dialog returns; the dialog offers the name made safe.
+    // save dialog returns; the dialog offers the name made safe. An
+    // attachment whose message was deleted since the window opened is
+    // refused.
     void saveChosen();
 
 private:
+    // Makes the attachment of a row current; false when it is gone.
+    bool goToAttachment(int row);
+
     AppContext &context_;
     ReportList *list_;
-    QList<int> records_;  // the attachment record of each row
+    QList<qint64> keys_;  // the attachment record of each row, by its key: deletions renumber records
 };
 
 }  // namespace qm

@@ -262,6 +262,25 @@ private Q_SLOTS:
         QTRY_VERIFY(!attachmentWindow());
     }
 
+    // The window keeps its rows' attachments by key: once their message
+    // is deleted, saving one is refused rather than writing another's.
+    void attachmentsOfADeletedMessageAreNotSaved()
+    {
+        choose(row("pic"));
+        control<QPushButton>(window, "查看附件按钮")->click();
+        QWidget *attachments = attachmentWindow();
+        control<ReportList>(attachments, "超级列表框")->selectRow(2);
+        select({"pic"});
+        fixture->messages.script(MessageAnswer::Yes);
+        fixture->messages.script(MessageAnswer::No);
+        control<QPushButton>(window, "删除按钮1")->click();
+        QCOMPARE(fixture->messages.texts().last(), QStringLiteral("删除成功"));
+        const qsizetype dialogs = fixture->files.requests.size();
+        control<QPushButton>(attachments, "保存附件按钮")->click();
+        QCOMPARE(fixture->messages.texts().last(), QStringLiteral("这个附件已随邮件删除"));
+        QCOMPARE(fixture->files.requests.size(), dialogs);
+    }
+
 private:
     ReportList *list() { return control<ReportList>(window, "超级列表框"); }
     QStringList subjects()
