@@ -27,6 +27,9 @@
 namespace qm {
 namespace {
 
+// Shown once the server is reached, while the retrieval runs.
+const QString kConnectedNotice = QStringLiteral("正在连接接收邮件,请勿其它操作！");
+
 constexpr int kRecordRole = Qt::UserRole + 1;
 constexpr int kUniqueIdColumn = 7;
 constexpr int kDateRole = Qt::UserRole + 2;
@@ -157,9 +160,8 @@ void MailboxView::showConnection(bool connected)
     closeConnectBox();
     if (connected)
         keepServer();
-    context_.services.messages->show(frame_.frameWindow(),
-                                     MessageRequest::notice(connected ? QStringLiteral("正在连接接收邮件,请勿其它操作！")
-                                                                      : QStringLiteral("与服务器连接失败")));
+    context_.services.messages->show(frame_.frameWindow(), MessageRequest::notice(connected ? kConnectedNotice
+                                                                                            : QStringLiteral("与服务器连接失败")));
 }
 
 void MailboxView::addRow(const StoredMessageRow &row)
@@ -201,6 +203,8 @@ void MailboxView::showFailure(const QString &text)
 {
     retrieval_.waitForEnd();
     controls_.bar->hide();
+    // The retrieval is over: the notice shown at connecting no longer holds.
+    context_.services.messages->withdraw(kConnectedNotice);
     MessageRequest request = MessageRequest::notice(text);
     request.caption = QStringLiteral("读取邮件错误");
     context_.services.messages->show(frame_.frameWindow(), request);
@@ -210,6 +214,7 @@ void MailboxView::showFinished(int stored)
 {
     retrieval_.waitForEnd();
     controls_.bar->hide();
+    context_.services.messages->withdraw(kConnectedNotice);
     context_.services.messages->show(frame_.frameWindow(),
                                      MessageRequest::notice(QStringLiteral("接收完毕，新邮件%1封").arg(stored)));
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QApplication;
+class QMessageBox;
 
 namespace qm {
 
@@ -34,10 +35,15 @@ bool installChineseTranslations(QApplication &app);
 class QtMessageService : public MessageService {
 public:
     MessageAnswer show(QWidget *parent, const MessageRequest &request) override;
+    void withdraw(const QString &text) override;
+
+private:
+    QList<QMessageBox *> shown_;  // the boxes open, innermost last
 };
 
-// The toolkit's file dialogs. The first opens in the user's documents folder,
-// each later one in the folder of the last file chosen; a save dialog adds
+// The toolkit's file dialogs. The first opens in the user's documents folder
+// (in the home folder when there is none), each later one in the folder of
+// the last file chosen while it exists; a save dialog adds
 // the first extension the filter names to a name typed without one.
 class QtFileDialogService : public FileDialogService {
 public:

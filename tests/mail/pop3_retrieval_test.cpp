@@ -80,6 +80,7 @@ private Q_SLOTS:
         server.fillMailbox(threeMessages());
         receive();
         QCOMPARE(fixture->messages.texts(), (QStringList{"正在连接接收邮件,请勿其它操作！", "接收完毕，新邮件3封"}));
+        QCOMPARE(fixture->messages.withdrawn, QStringList{"正在连接接收邮件,请勿其它操作！"});
         QVERIFY(!control<QProgressBar>(window, "接收进度条")->isVisible());
 
         ReportList *list = control<ReportList>(window, "超级列表框");

@@ -17,10 +17,12 @@ namespace qm::test {
 class ScriptedMessages : public MessageService {
 public:
     MessageAnswer show(QWidget *parent, const MessageRequest &request) override;
+    void withdraw(const QString &text) override { withdrawn.append(text); }
     void script(MessageAnswer answer) { answers.enqueue(answer); }
     QStringList texts() const;
 
     QList<MessageRequest> requests;
+    QStringList withdrawn;
     QQueue<MessageAnswer> answers;
 };
 
