@@ -8,8 +8,8 @@
 namespace qm {
 namespace {
 
-constexpr quint64 kPasses = 2;
-constexpr quint64 kMemoryBytes = quint64(128) << 20;
+constexpr quint64 kPasses = 3;
+constexpr quint64 kMemoryBytes = quint64(192) << 20;
 constexpr int kKeySize = 32;
 
 // The first line names the function, so that another one can follow it.

@@ -17,8 +17,9 @@ struct KeyDerivation {
 
     static constexpr int kSaltSize = 16;
 
-    // A random salt with the program's costs: 128 MiB and two passes, about
-    // 0.4 s on one core of the machine the program was tuned on.
+    // A random salt with the program's costs: 192 MiB and three passes,
+    // about 0.33 s on one idle core of the machine the program was tuned on.
+    // A folder keeps the costs it was keyed with until its password changes.
     static KeyDerivation fresh();
     // The text form kept on disk, and its reading; nothing when the text is
     // not one written by toText() or its costs are out of Argon2id's range.
