@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace qm {
 namespace {
 
@@ -160,8 +162,24 @@ void MailboxView::showConnection(bool connected)
     closeConnectBox();
     if (connected)
         keepServer();
+    showingConnection_ = true;
     context_.services.messages->show(frame_.frameWindow(), MessageRequest::notice(connected ? kConnectedNotice
                                                                                             : QStringLiteral("与服务器连接失败")));
+    showingConnection_ = false;
+    if (end_) {
+        const MessageRequest request = *std::exchange(end_, std::nullopt);
+        context_.services.messages->show(frame_.frameWindow(), request);
+    }
+}
+
+void MailboxView::tellEnd(const MessageRequest &request)
+{
+    // The retrieval is over: the notice shown at connecting no longer holds.
+    context_.services.messages->withdraw(kConnectedNotice);
+    if (showingConnection_)
+        end_ = request;
+    else
+        context_.services.messages->show(frame_.frameWindow(), request);
 }
 
 void MailboxView::addRow(const StoredMessageRow &row)
@@ -203,20 +221,16 @@ void MailboxView::showFailure(const QString &text)
 {
     retrieval_.waitForEnd();
     controls_.bar->hide();
-    // The retrieval is over: the notice shown at connecting no longer holds.
-    context_.services.messages->withdraw(kConnectedNotice);
     MessageRequest request = MessageRequest::notice(text);
     request.caption = QStringLiteral("读取邮件错误");
-    context_.services.messages->show(frame_.frameWindow(), request);
+    tellEnd(request);
 }
 
 void MailboxView::showFinished(int stored)
 {
     retrieval_.waitForEnd();
     controls_.bar->hide();
-    context_.services.messages->withdraw(kConnectedNotice);
-    context_.services.messages->show(frame_.frameWindow(),
-                                     MessageRequest::notice(QStringLiteral("接收完毕，新邮件%1封").arg(stored)));
+    tellEnd(MessageRequest::notice(QStringLiteral("接收完毕，新邮件%1封").arg(stored)));
 }
 
 void MailboxView::showChosen(int row)

@@ -2,10 +2,13 @@
 
 #include "mail/pop3_retrieval.h"
 #include "mail/reply_draft.h"
+#include "platform/services.h"
 
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
+
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -96,12 +99,17 @@ private:
     void showProgress(int message, qint64 size, qint64 received);
     void showFailure(const QString &text);
     void showFinished(int stored);
+    // Tells how the retrieval ended: after the connection's box, which a
+    // retrieval that ended meanwhile withdraws when it is the connected one.
+    void tellEnd(const MessageRequest &request);
 
     AppContext &context_;
     ShellFrame &frame_;
     MailboxControls controls_;
     Pop3Retrieval retrieval_;
     QPointer<QDialog> connectBox_;
+    bool showingConnection_ = false;    // the connection's box is open
+    std::optional<MessageRequest> end_;  // told once that box is closed
     int barMessage_ = 0;
     int listedUpTo_ = 0;  // the highest record number the list has shown
 };

@@ -197,6 +197,27 @@ private Q_SLOTS:
         QVERIFY(!control<QProgressBar>(window, "接收进度条")->isVisible());
     }
 
+    // The retrieval ends while the user still reads "与服务器连接失败": its
+    // cause is told once that box is closed, not on top of it.
+    void theCauseFollowsTheConnectionBox()
+    {
+        server.fillMailbox(threeMessages());
+        control<QLineEdit>(window, "密码1")->setText(QStringLiteral("wrong"));
+        MailboxView *view = window->findChild<MailboxView *>();
+        fixture->messages.whileShown = [view](const MessageRequest &request) {
+            if (request.text != QStringLiteral("与服务器连接失败"))
+                return;
+            QTest::qWaitFor([view] { return !view->retrieval().isRunning(); }, 20000);
+            QTest::qWait(100);
+        };
+        receive("获取邮件信息出错:");
+        const QStringList texts = fixture->messages.texts();
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts[0], QStringLiteral("与服务器连接失败"));
+        QVERIFY2(texts[1].startsWith(QStringLiteral("获取邮件信息出错:用户名或密码错误")), qPrintable(texts[1]));
+        QCOMPARE(fixture->messages.openBeneath, (QList<int>{0, 0}));
+    }
+
     // A server that takes the connection and never answers: the window goes
     // on meanwhile, its connect box offers "取消", and the time-out says
     // what happened.

@@ -13,6 +13,12 @@ namespace qm::test {
 MessageAnswer ScriptedMessages::show(QWidget *, const MessageRequest &request)
 {
     requests.append(request);
+    openBeneath.append(openBoxes);
+    if (whileShown) {
+        ++openBoxes;
+        whileShown(request);
+        --openBoxes;
+    }
     if (!answers.isEmpty())
         return answers.dequeue();
     return request.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;

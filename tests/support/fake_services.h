@@ -8,12 +8,14 @@
 #include <QPageLayout>
 #include <QQueue>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace qm::test {
 
 // Records every message box and answers from a script; with the script
-// used up it answers OK for OK boxes and No for Yes/No boxes.
+// used up it answers OK for OK boxes and No for Yes/No boxes. A box stays
+// "open" while whileShown runs, as a real one would while the user reads it.
 class ScriptedMessages : public MessageService {
 public:
     MessageAnswer show(QWidget *parent, const MessageRequest &request) override;
@@ -22,7 +24,10 @@ public:
     QStringList texts() const;
 
     QList<MessageRequest> requests;
+    QList<int> openBeneath;  // per request, the boxes open when it was shown
     QStringList withdrawn;
+    std::function<void(const MessageRequest &)> whileShown;
+    int openBoxes = 0;
     QQueue<MessageAnswer> answers;
 };
 
