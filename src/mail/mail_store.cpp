@@ -47,6 +47,22 @@ bool setUnfinishedMark(const QString &messagePath)
     return writeWholeFile(mark, QByteArray()) && syncFile(mark) && syncFolder(QFileInfo(mark).path());
 }
 
+// The identifiers of the messages deleted from this computer only, one a line.
+QString deletedHereOnlyList(const QString &messagePath) { return messagePath + QStringLiteral(".deleted"); }
+
+QSet<QString> readDeletedHereOnly(const QString &messagePath)
+{
+    QFile file(deletedHereOnlyList(messagePath));
+    QSet<QString> ids;
+    if (!file.open(QIODevice::ReadOnly))
+        return ids;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.isEmpty())
+            ids.insert(QString::fromUtf8(line));
+    }
+    return ids;
+}
+
 bool removeUnfinishedMark(const QString &messagePath)
 {
     const QString mark = unfinishedMark(messagePath);
@@ -124,6 +140,7 @@ StoredIdentities readStoredIdentities(const QString &messagePath)
     StoredIdentities stored;
     if (!database.open(messagePath, QString()))
         return stored;
+    stored.uniqueIds = readDeletedHereOnly(messagePath);
     database.makeCurrent(messagePath);
     for (database.goFirst(); !database.afterLast() && database.recordCount() > 0; database.skip(1)) {
         stored.uniqueIds.insert(database.field(UniqueIdField).toString());
@@ -133,6 +150,15 @@ StoredIdentities readStoredIdentities(const QString &messagePath)
                                                  database.field(SubjectField).toString()));
     }
     return stored;
+}
+
+bool rememberDeletedHereOnly(const QString &messagePath, const QSet<QString> &uniqueIds)
+{
+    QStringList ids = (readDeletedHereOnly(messagePath) | uniqueIds).values();
+    std::sort(ids.begin(), ids.end());
+    ReplacementFile list(deletedHereOnlyList(messagePath));
+    return list.open() && list.device().write(ids.join(u'\n').toUtf8() + '\n') >= 0 && list.commit()
+        && syncFolder(QFileInfo(messagePath).path());
 }
 
 bool removeStoredMessages(const QString &messagePath, const QString &attachmentPath, const QSet<QString> &uniqueIds)

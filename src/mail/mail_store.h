@@ -58,7 +58,14 @@ struct StoredIdentities {
     QSet<QString> uniqueIds;
     QSet<QString> identities;
 };
+// The stored messages' identifiers include those deleted from this
+// computer only (see rememberDeletedHereOnly()).
 StoredIdentities readStoredIdentities(const QString &messagePath);
+
+// Remembers, beside the message file, the identifiers of messages deleted
+// from this computer only, so that no later retrieval fetches them again.
+// False when the list could not be written; it is then as before.
+bool rememberDeletedHereOnly(const QString &messagePath, const QSet<QString> &uniqueIds);
 
 // Removes the messages with these unique identifiers and their attachment
 // records, the messages first, under the mark below; the other records

@@ -346,7 +346,9 @@ void MailboxView::deleteSelected()
             return;
         }
     }
-    const bool removed = removeStoredMessages(messageFilePath(context_), attachmentFilePath(context_), chosen);
+    // Kept on the server, they must not come back with the next retrieval.
+    const bool removed = (onServer || rememberDeletedHereOnly(messageFilePath(context_), chosen))
+        && removeStoredMessages(messageFilePath(context_), attachmentFilePath(context_), chosen);
     showStored();
     MessageRequest done;
     done.text = removed ? QStringLiteral("删除成功") : QStringLiteral("本机邮件未能删除：邮件文件无法写入");

@@ -126,6 +126,10 @@ private Q_SLOTS:
         QCOMPARE(storedSubjects(), (QStringList{"m1", "m4"}));
         QCOMPARE(server.subjectsLeft().size(), 4);
         QCOMPARE(storedAttachments(), 0);  // pic's three went with it
+        // Deleted here only, they stay deleted when the server is read again.
+        control<QPushButton>(window, "接收邮件")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->messages.texts().contains(QStringLiteral("接收完毕，新邮件0封")), 20000);
+        QCOMPARE(subjects(), (QStringList{"m4", "m1"}));
 
         select({"m4"});
         fixture->messages.script(MessageAnswer::Yes);
