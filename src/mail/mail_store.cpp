@@ -157,8 +157,7 @@ bool rememberDeletedHereOnly(const QString &messagePath, const QSet<QString> &un
     QStringList ids = (readDeletedHereOnly(messagePath) | uniqueIds).values();
     std::sort(ids.begin(), ids.end());
     ReplacementFile list(deletedHereOnlyList(messagePath));
-    return list.open() && list.device().write(ids.join(u'\n').toUtf8() + '\n') >= 0 && list.commit()
-        && syncFolder(QFileInfo(messagePath).path());
+    return list.open() && list.device().write(ids.join(u'\n').toUtf8() + '\n') >= 0 && list.commit();
 }
 
 bool removeStoredMessages(const QString &messagePath, const QString &attachmentPath, const QSet<QString> &uniqueIds)

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using namespace qm;
@@ -144,16 +145,11 @@ private Q_SLOTS:
         QStringList openedIn;
         QString typed;
         QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
+        answerFileDialogs(poll, [&](QFileDialog *dialog, QLineEdit *name) {
             openedIn.append(dialog->directory().absolutePath());
-            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             name->setText(typed);
             QTest::keyClick(name, Qt::Key_Return);
         });
-        poll.start(10);
         typed = chosenFolder.filePath(QStringLiteral("报告"));
         QCOMPARE(dialogs.saveFile(nullptr, QStringLiteral("保存"), QString(), QStringLiteral("文本文件 (*.txt)")),
                  chosenFolder.filePath(QStringLiteral("报告.txt")));
@@ -177,12 +173,8 @@ private Q_SLOTS:
         QStringList openedIn;
         QStringList names;
         QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
+        answerFileDialogs(poll, [&](QFileDialog *dialog, QLineEdit *name) {
             openedIn.append(dialog->directory().absolutePath());
-            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             names.append(name->text());
             if (openedIn.size() == 1) {
                 name->setText(last->filePath(QStringLiteral("通讯录.vcf")));
@@ -191,7 +183,6 @@ private Q_SLOTS:
                 dialog->reject();
             }
         });
-        poll.start(10);
         QVERIFY(QDir(documents).removeRecursively());
         QVERIFY(dialogs.saveFile(nullptr, QStringLiteral("导出"), QString(), QStringLiteral("名片 (*.vcf)"))
                     .endsWith(QStringLiteral("通讯录.vcf")));
@@ -205,6 +196,17 @@ private Q_SLOTS:
     }
 
 private:
+    // Hands each file dialog to answer as soon as it shows, with its name box.
+    void answerFileDialogs(QTimer &poll, const std::function<void(QFileDialog *, QLineEdit *)> &answer)
+    {
+        connect(&poll, &QTimer::timeout, this, [answer] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible())
+                answer(dialog, dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")));
+        });
+        poll.start(10);
+    }
+
     QTemporaryDir home;
 };
 
