@@ -214,6 +214,80 @@ private Q_SLOTS:
         QCOMPARE(message.date, QDateTime(QDate(2026, 3, 5), QTime(9, 5, 7), Qt::OffsetFromUTC, 8 * 3600));
     }
 
+    void headersAreReadAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("headers");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("replyTo");
+        QTest::addColumn<QString>("subject");
+        QTest::newRow("a name before a bare address")
+            << QByteArray("From: Big Bug bb@bug.com\nReply-To: Big Bug bb@bug.com\nSubject: s") << "Big Bug"
+            << "bb@bug.com" << "bb@bug.com" << "s";
+        QTest::newRow("bare addresses without commas")
+            << QByteArray("From: a@x.cn b@y.cn\nReply-To: a@x.cn  b@y.cn, Cee c@z.cn\nSubject: s") << ""
+            << "a@x.cn" << "a@x.cn, b@y.cn, c@z.cn" << "s";
+        QTest::newRow("a quoted name with a comma")
+            << QByteArray("From: \"Bug, Big\" bb@bug.com\nSubject: s") << "Bug, Big" << "bb@bug.com" << "" << "s";
+        QTest::newRow("an encoded name")
+            << QByteArray("From: =?utf-8?B?5byg5LiJ?= zs@example.com\nSubject: s") << "张三" << "zs@example.com" << ""
+            << "s";
+        QTest::newRow("spaces around the at sign")
+            << QByteArray("From: bb @ bug . com\nSubject: s") << "" << "bb@bug.com" << "" << "s";
+        QTest::newRow("no address at all") << QByteArray("From: Big Bug\nSubject: s") << "" << "Big Bug" << "" << "s";
+        QTest::newRow("Korean as Outlook labels it")
+            << QByteArray("From: a@x.cn\nSubject: =?ks_c_5601-1987?B?vsiz58fPvLy/5A==?=") << "" << "a@x.cn" << ""
+            << "안녕하세요";
+        QTest::newRow("HZ") << QByteArray("From: a@x.cn\nSubject: =?hz-gb-2312?B?fntWUE5EMWpMYn59?=") << ""
+                            << "a@x.cn" << "" << "中文标题";
+        QTest::newRow("UTF-7 by its old name")
+            << QByteArray("From: a@x.cn\nSubject: =?unicode-1-1-utf-7?B?K1plVm5MSXFlLQ==?=") << "" << "a@x.cn" << ""
+            << "日本語";
+        QTest::newRow("an unknown label over GBK bytes")
+            << QByteArray("From: a@x.cn\nSubject: =?x-nobody-knows?B?1tDOxA==?=") << "" << "a@x.cn" << "" << "中文";
+        QTest::newRow("an unknown label over UTF-8 bytes")
+            << QByteArray("From: a@x.cn\nSubject: =?x-nobody-knows?B?5Lit5paH?=") << "" << "a@x.cn" << "" << "中文";
+    }
+
+    void headersAreReadAsWritten()
+    {
+        QFETCH(QByteArray, headers);
+        QFETCH(QString, name);
+        QFETCH(QString, address);
+        QFETCH(QString, replyTo);
+        QFETCH(QString, subject);
+        const Pop3Message message = parsed(mailMessage(headers, "x"));
+        QCOMPARE(message.senderName, name);
+        QCOMPARE(message.senderAddress, address);
+        QCOMPARE(message.replyTo, replyTo);
+        QCOMPARE(message.subject, subject);
+    }
+
+    void bodiesAreReadThroughTheUsualLabels_data()
+    {
+        QTest::addColumn<QByteArray>("charset");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("body");
+        // The last character is in Windows code page 949 only, not in EUC-KR.
+        QTest::newRow("Korean") << QByteArray("ks_c_5601-1987") << QByteArray("\xbe\xc8\xb3\xe7 \x8c" "c")
+                                << QStringLiteral("안녕 똠");
+        QTest::newRow("HZ, two lines") << QByteArray("\"HZ-GB-2312\"") << QByteArray("~{VPND~} ~~1\n~{1jLb~}")
+                                       << QStringLiteral("中文 ~1\n标题");
+        QTest::newRow("UTF-7") << QByteArray("unicode-1-1-utf-7") << QByteArray("+ZeVnLIqe- ok") << QStringLiteral("日本語 ok");
+        QTest::newRow("unknown label") << QByteArray("x-nobody-knows") << QByteArray("\xd6\xd0\xce\xc4")
+                                       << QStringLiteral("中文");
+    }
+
+    void bodiesAreReadThroughTheUsualLabels()
+    {
+        QFETCH(QByteArray, charset);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, body);
+        const Pop3Message message =
+            parsed(mailMessage("Subject: s\nMIME-Version: 1.0\nContent-Type: text/plain; charset=" + charset, bytes));
+        QCOMPARE(message.plainBody.trimmed(), body);
+    }
+
     void bodyFormsAndTypesAsStandardReadersTakeThem()
     {
         // The first of two Content-Type headers counts.

@@ -56,6 +56,8 @@ void readPart(GMimeObject *object, ParsedMessage &parsed)
     if (g_mime_part_is_attachment(part)) {
         parsed.attachments.append({QString::fromUtf8(g_mime_part_get_filename(part)), decodedContent(part)});
         parsed.attachmentTypes.append(mimeType);
+        parsed.attachmentCharsets.append(QString::fromLatin1(
+            g_mime_content_type_get_parameter(g_mime_object_get_content_type(object), "charset")));
         parsed.attachmentEncodings.append(encoding);
     } else {
         parsed.body = QString::fromUtf8(decodedContent(part));
@@ -102,6 +104,23 @@ QList<SpooledMessage> SmtpSink::messagesFrom(const QString &sender) const
             message.recipients.append(recipient.toString());
         message.bytes = readFile(spool.filePath(name.chopped(5) + QStringLiteral(".eml")));
         found.append(message);
+    }
+    return found;
+}
+
+QList<SmtpSession> SmtpSink::sessionsOf(const QString &login) const
+{
+    QList<SmtpSession> found;
+    for (const QByteArray &line : readFile(folder_ + QStringLiteral("/sessions.jsonl")).split('\n')) {
+        const QJsonObject record = QJsonDocument::fromJson(line).object();
+        SmtpSession session;
+        for (const QJsonValue &tried : record.value(QStringLiteral("logins")).toArray())
+            session.logins.append(tried.toString());
+        if (!session.logins.contains(login))
+            continue;
+        session.listener = record.value(QStringLiteral("listener")).toString();
+        session.quit = record.value(QStringLiteral("quit")).toBool();
+        found.append(session);
     }
     return found;
 }

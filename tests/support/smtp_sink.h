@@ -11,10 +11,17 @@ namespace qm::test {
 
 // A message as the SMTP sink received it.
 struct SpooledMessage {
-    QString listener;  // "starttls", "smtps", "stranger", "plain" or "denied"
+    QString listener;  // "starttls", "smtps", "stranger", "plain", "denied" or "login"
     QString mailFrom;
     QStringList recipients;
     QByteArray bytes;
+};
+
+// A connection to the SMTP sink as it ended.
+struct SmtpSession {
+    QString listener;
+    QStringList logins;  // the user names tried
+    bool quit = false;   // the client ended it with QUIT
 };
 
 // The SMTP sink that the tests' CTest fixture started; its folder is named
@@ -29,6 +36,8 @@ public:
     // The messages received so far whose envelope sender is `sender`, in
     // the order of arrival.
     QList<SpooledMessage> messagesFrom(const QString &sender) const;
+    // The ended connections in which `login` was tried, in order.
+    QList<SmtpSession> sessionsOf(const QString &login) const;
 
 private:
     QString folder_;
@@ -50,6 +59,7 @@ struct ParsedMessage {
     QString bodyEncoding;
     QList<QPair<QString, QByteArray>> attachments;  // decoded name and bytes
     QStringList attachmentTypes;
+    QStringList attachmentCharsets;  // empty where a part names none
     QStringList attachmentEncodings;
 };
 ParsedMessage parseMessage(const QByteArray &bytes);

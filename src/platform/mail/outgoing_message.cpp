@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QStringDecoder>
 #include <QUuid>
 
 #include <algorithm>
@@ -251,12 +252,28 @@ QByteArray encodedParameter(const QByteArray &name, const QString &value)
     return name + "=\"" + encodedWords(value, kEncodedWordLength).join("\r\n ") + '"';
 }
 
+// The character set of a text file, as the program reads a user's text
+// (decodeUserText): ASCII, UTF-8 (with or without a byte-order mark),
+// UTF-16 with its byte-order mark, otherwise GB18030.
+QByteArray textFileCharset(const QByteArray &bytes)
+{
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return "us-ascii";
+    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"))
+        return "utf-16";
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(bytes);  // decoding sets hasError()
+    return utf8.hasError() ? "gb18030" : "utf-8";
+}
+
 QByteArray attachmentPart(const QString &path, const QByteArray &bytes)
 {
     static const QMimeDatabase types;
     const QString fileName = QFileInfo(path).fileName();
     const QString type = types.mimeTypeForFileNameAndData(fileName, bytes).name();
-    const QByteArray mediaType = type.count(u'/') == 1 ? type.toLatin1() : QByteArrayLiteral("application/octet-stream");
+    QByteArray mediaType = type.count(u'/') == 1 ? type.toLatin1() : QByteArrayLiteral("application/octet-stream");
+    if (mediaType.startsWith("text/"))
+        mediaType += "; charset=" + textFileCharset(bytes);
     QByteArray part = "Content-Type: " + mediaType + ";\r\n " + encodedParameter("name", fileName) + "\r\n"
                       + "Content-Disposition: attachment;\r\n " + extendedParameter("filename", fileName) + ";\r\n "
                       + encodedParameter("filename", fileName) + "\r\n"

@@ -56,9 +56,10 @@ struct BuiltMessage {
 // most 75 characters, never split inside a character), every header line
 // folded at 78 characters, the body as UTF-8 text (quoted-printable or
 // base64), each file as a base64 part of the content type its name and
-// bytes suggest, named both by an RFC 2231 parameter (whole when it fits,
-// else in sections split between characters) and by a quoted encoded-word
-// name and filename.
+// bytes suggest (a text type with the file's character set: us-ascii,
+// utf-8, utf-16 after a byte-order mark, else gb18030), named both by an
+// RFC 2231 parameter (whole when it fits, else in sections split between
+// characters) and by a quoted encoded-word name and filename.
 // Fails, with the reason in `error` and no bytes, on an address that is no
 // address, no recipient, not exactly one sender, or a file that cannot be
 // read (the reason names it).

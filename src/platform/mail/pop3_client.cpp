@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 
 namespace qm {
 namespace {
@@ -88,24 +89,33 @@ bool Pop3Client::connect(const QString &server, int port, const QString &user, c
     const QByteArray passwordBytes = password.toUtf8();
     curl_easy_setopt(handle_, CURLOPT_USERNAME, userBytes.constData());
     curl_easy_setopt(handle_, CURLOPT_PASSWORD, passwordBytes.constData());
-    curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, long(timeoutMs));
-    curl_easy_setopt(handle_, CURLOPT_SERVER_RESPONSE_TIMEOUT, long((timeoutMs + 999) / 1000));
-    curl_easy_setopt(handle_, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle_, CURLOPT_XFERINFOFUNCTION, &Pop3Client::checkStop);
-    curl_easy_setopt(handle_, CURLOPT_XFERINFODATA, this);
+    setWaitingOptions(handle_);
     curl_easy_setopt(handle_, CURLOPT_DEBUGFUNCTION, &Pop3Client::watchServer);
     curl_easy_setopt(handle_, CURLOPT_DEBUGDATA, this);
     applyCertificatePolicy(handle_);
 
     // The password never crosses an unencrypted connection: a server that
     // does not offer STLS on the plain port is not logged in to.
-    const bool opened = open();
+    bool opened = open();
+    if (!opened && !tls && lastCode_ == CURLE_USE_SSL_FAILED && capaRefused_)
+        opened = openWithoutCapabilities(address, server, port, userBytes, passwordBytes);
     if (!opened) {
-        curl_easy_cleanup(handle_);
+        if (handle_)
+            curl_easy_cleanup(handle_);
         handle_ = nullptr;
+        connection_.detach();
     }
     return opened;
+}
+
+void Pop3Client::setWaitingOptions(CURL *handle)
+{
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(timeoutMs_));
+    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, long((timeoutMs_ + 999) / 1000));
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Pop3Client::checkStop);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
 }
 
 bool Pop3Client::open()
@@ -113,6 +123,9 @@ bool Pop3Client::open()
     curl_easy_setopt(handle_, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     offersStls_ = false;
     offersPipelining_ = false;
+    capaSent_ = false;
+    capaAnswered_ = false;
+    capaRefused_ = false;
     serverReply_.clear();
     // The server's lines reach watchServer() only while logging in, for its
     // capability list and its answer to the login.
@@ -128,6 +141,89 @@ bool Pop3Client::open()
     return fail(describe(lastCode_ == CURLE_OK ? CURLE_COULDNT_CONNECT : lastCode_));
 }
 
+namespace {
+
+// The socket a connect-only TLS handle is to use instead of one of its own;
+// once taken, the handle closes it.
+struct GivenSocket {
+    curl_socket_t socket;
+    bool taken = false;
+};
+
+curl_socket_t takeGivenSocket(void *given, curlsocktype, curl_sockaddr *)
+{
+    static_cast<GivenSocket *>(given)->taken = true;
+    return static_cast<GivenSocket *>(given)->socket;
+}
+
+int alreadyConnected(void *, curl_socket_t, curlsocktype) { return CURL_SOCKOPT_ALREADY_CONNECTED; }
+
+}  // namespace
+
+bool Pop3Client::openWithoutCapabilities(const QByteArray &address, const QString &server, int port,
+                                         const QByteArray &user, const QByteArray &password)
+{
+    // curl upgrades with STLS only after a capability list. Here it greets
+    // the server and goes no further, the client asks for STLS, and a second
+    // handle, connect-only on https (which says nothing of its own), makes
+    // the TLS handshake on a copy of that socket, the certificate checked as
+    // always. The login follows on the encrypted connection.
+    lastError_.clear();
+    curl_easy_reset(handle_);
+    curl_easy_setopt(handle_, CURLOPT_URL, address.constData());
+    curl_easy_setopt(handle_, CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(handle_, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
+    setWaitingOptions(handle_);
+    lastCode_ = curl_easy_perform(handle_);
+    curl_socket_t plain = CURL_SOCKET_BAD;
+    if (lastCode_ != CURLE_OK || curl_easy_getinfo(handle_, CURLINFO_ACTIVESOCKET, &plain) != CURLE_OK
+        || plain == CURL_SOCKET_BAD)
+        return fail(describe(lastCode_ == CURLE_OK ? CURLE_COULDNT_CONNECT : lastCode_));
+    connection_.attach(handle_, int(plain), timeoutMs_, &stopRequested_);
+    if (!command("STLS")) {
+        if (!serverReply_.startsWith("-ERR"))
+            return false;
+        const QString reason = describe(CURLE_USE_SSL_FAILED);
+        disconnect();
+        return fail(reason);
+    }
+    input_.clear();
+    inputRead_ = 0;
+
+    CURL *tls = curl_easy_init();
+    GivenSocket copy{::dup(plain)};
+    const QString host = server.contains(u':') ? u'[' + server + u']' : server;
+    const QByteArray url = "https://" + host.toUtf8() + ':' + QByteArray::number(port) + '/';
+    curl_easy_setopt(tls, CURLOPT_URL, url.constData());
+    curl_easy_setopt(tls, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(tls, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(tls, CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(tls, CURLOPT_SSL_ENABLE_ALPN, 0L);
+    curl_easy_setopt(tls, CURLOPT_OPENSOCKETFUNCTION, &takeGivenSocket);
+    curl_easy_setopt(tls, CURLOPT_OPENSOCKETDATA, &copy);
+    curl_easy_setopt(tls, CURLOPT_SOCKOPTFUNCTION, &alreadyConnected);
+    setWaitingOptions(tls);
+    applyCertificatePolicy(tls);
+    lastCode_ = curl_easy_perform(tls);
+    if (!copy.taken)
+        ::close(copy.socket);
+    connection_.detach();
+    curl_easy_cleanup(handle_);
+    handle_ = tls;
+    curl_socket_t encrypted = CURL_SOCKET_BAD;
+    if (lastCode_ != CURLE_OK || curl_easy_getinfo(tls, CURLINFO_ACTIVESOCKET, &encrypted) != CURLE_OK
+        || encrypted == CURL_SOCKET_BAD)
+        return fail(describe(lastCode_ == CURLE_OK ? CURLE_SSL_CONNECT_ERROR : lastCode_));
+    connection_.attach(tls, int(encrypted), timeoutMs_, &stopRequested_);
+    if (command("USER " + user) && command("PASS " + password))
+        return true;
+    if (!serverReply_.startsWith("-ERR"))
+        return false;
+    const QString reason = describe(CURLE_LOGIN_DENIED);
+    disconnect();
+    return fail(reason);
+}
+
 QString Pop3Client::describe(int code) const
 {
     QString text;
@@ -140,6 +236,7 @@ QString Pop3Client::describe(int code) const
     case CURLE_LOGIN_DENIED: text = QStringLiteral("用户名或密码错误"); break;
     case CURLE_PEER_FAILED_VERIFICATION: text = QStringLiteral("服务器的证书未通过验证，连接已拒绝"); break;
     case CURLE_SSL_CONNECT_ERROR: text = QStringLiteral("加密连接失败"); break;
+    case CURLE_SSL_CACERT_BADFILE: text = unreadableCertificatesReason(); break;
     case CURLE_USE_SSL_FAILED:
         text = offersStls_ ? QStringLiteral("服务器拒绝加密连接")
                            : QStringLiteral("服务器不支持加密连接，为保护密码未登录（服务器须在 %1 端口提供 TLS，"
@@ -383,11 +480,20 @@ int Pop3Client::checkStop(void *self, long long, long long, long long, long long
 
 int Pop3Client::watchServer(CURL *, int type, char *data, size_t size, void *self)
 {
-    // Only the server's own lines are looked at.
-    if (type != CURLINFO_HEADER_IN)
-        return 0;
     auto *client = static_cast<Pop3Client *>(self);
     const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
+    // Of the client's lines only CAPA counts: the server's next line answers it.
+    if (type == CURLINFO_HEADER_OUT) {
+        if (line.compare("CAPA", Qt::CaseInsensitive) == 0)
+            client->capaSent_ = true;
+        return 0;
+    }
+    if (type != CURLINFO_HEADER_IN)
+        return 0;
+    if (client->capaSent_ && !client->capaAnswered_) {
+        client->capaAnswered_ = true;
+        client->capaRefused_ = line.startsWith("-ERR");
+    }
     if (line.compare("STLS", Qt::CaseInsensitive) == 0)
         client->offersStls_ = true;
     if (line.compare("PIPELINING", Qt::CaseInsensitive) == 0)

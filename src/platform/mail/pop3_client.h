@@ -17,9 +17,11 @@ namespace qm {
 inline constexpr int kImplicitTlsPort = 995;
 
 // A POP3 mailbox over one connection, either in TLS from the start or
-// upgraded with STLS; a server that offers neither is refused before any
-// login, so that the password never crosses an unencrypted connection. Certificates are checked
-// (certificate_policy.h). curl connects, upgrades and logs in; the commands
+// upgraded with STLS (also when the server refuses CAPA, so that it never
+// says whether it offers STLS); a server that offers neither is refused
+// before any login, so that the password never crosses an unencrypted
+// connection. Certificates are checked (certificate_policy.h). curl
+// connects, upgrades and logs in; the commands
 // after that are spoken on that one connection, and a lost connection fails
 // the command, so that pending deletions are never dropped unnoticed.
 // Failures leave a readable text (in Chinese where the cause is known) in
@@ -73,6 +75,11 @@ public:
 
 private:
     bool open();
+    // Upgrades with STLS a server that refused CAPA (which curl would not),
+    // then logs in.
+    bool openWithoutCapabilities(const QByteArray &address, const QString &server, int port, const QByteArray &user,
+                                 const QByteArray &password);
+    void setWaitingOptions(CURL *handle);
     bool fail(const QString &text);
     QString describe(int code) const;
     // The failure of a command: the connection is then closed without QUIT.
@@ -100,6 +107,9 @@ private:
     QByteArray serverReply_;      // the last status line the server sent
     bool offersStls_ = false;     // seen in the server's capability list
     bool offersPipelining_ = false;
+    bool capaSent_ = false;       // while connecting: CAPA went out,
+    bool capaAnswered_ = false;   // the server answered it,
+    bool capaRefused_ = false;    // with -ERR
     std::deque<int> sentAhead_;   // messages whose RETR went out, in order
     QByteArray input_;            // received and not yet read
     qsizetype inputRead_ = 0;

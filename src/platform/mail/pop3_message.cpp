@@ -9,24 +9,89 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace qm {
 namespace {
 
-// The character set to convert from: the Chinese national sets are read as
-// their largest superset, which also covers text mislabelled as GB2312.
+// Character set labels as mail clients write them, by the encoding they
+// name, where the converter would not know the label or would read it as a
+// smaller set than the one that writers use (the common WHATWG and IANA
+// aliases). The Chinese national sets are read as their largest superset,
+// which also covers text mislabelled as GB2312.
+struct CharsetAliases {
+    const char *encoding;  // the converter's name; "HZ" is decoded here
+    QList<QByteArray> labels;
+};
+
+const QList<CharsetAliases> &charsetAliases()
+{
+    static const QList<CharsetAliases> aliases = {
+        {"UTF-8", {"utf8", "unicode-1-1-utf-8", "unicode11utf8", "unicode20utf8", "x-unicode20utf8"}},
+        {"GB18030", {"gb2312", "gbk", "x-gbk", "cp936", "ms936", "windows-936", "euc-cn", "x-euc-cn", "csgb2312",
+                     "gb_2312", "gb_2312-80", "csiso58gb231280", "iso-ir-58", "chinese", "gb18030"}},
+        {"HZ", {"hz-gb-2312", "hz", "cshzgb2312"}},
+        {"BIG5-HKSCS", {"big5", "big5-hkscs", "cn-big5", "csbig5", "x-x-big5", "x-big5"}},
+        {"CP949", {"ks_c_5601-1987", "ks_c_5601-1989", "ksc5601", "ksc_5601", "csksc56011987", "korean",
+                   "iso-ir-149", "euc-kr", "cseuckr", "windows-949", "cp949", "uhc", "x-windows-949"}},
+        {"CP932", {"shift_jis", "shift-jis", "sjis", "x-sjis", "ms_kanji", "csshiftjis", "ms932", "windows-31j",
+                   "cp932"}},
+        {"UTF-7", {"utf-7", "unicode-1-1-utf-7", "csunicode11utf7", "x-unicode-2-0-utf-7"}},
+        {"UTF-16LE", {"utf-16le", "unicode", "unicodefeff", "csunicode", "ucs-2", "iso-10646-ucs-2"}},
+        {"UTF-16BE", {"utf-16be", "unicodefffe"}},
+        {"CP874", {"windows-874", "dos-874", "tis-620", "iso-8859-11", "iso8859-11", "iso885911"}},
+        {"KOI8-U", {"koi8-u", "koi8-ru"}},
+        {"KOI8-R", {"koi8-r", "koi8_r", "koi8", "koi", "cskoi8r"}},
+        {"MACINTOSH", {"macintosh", "mac", "csmacintosh", "x-mac-roman"}},
+        {"MAC-CYRILLIC", {"x-mac-cyrillic", "x-mac-ukrainian"}},
+    };
+    return aliases;
+}
+
 QByteArray effectiveCharset(const QByteArray &charset)
 {
-    const QByteArray name = charset.trimmed().toLower();
-    static const QList<QByteArray> chinese = {"gb2312", "gbk", "x-gbk", "cp936", "ms936", "windows-936",
-                                              "euc-cn", "x-euc-cn", "csgb2312", "gb_2312-80", "gb18030"};
-    if (chinese.contains(name))
-        return "GB18030";
-    if (name == "utf8")
-        return "UTF-8";
+    QByteArray name = charset.trimmed().toLower();
+    if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"'))
+        name = name.mid(1, name.size() - 2).trimmed();
+    for (const CharsetAliases &alias : charsetAliases())
+        if (alias.labels.contains(name))
+            return alias.encoding;
     return name.toUpper();
+}
+
+// HZ (RFC 1843): "~{" switches to GB2312 written as pairs of 7-bit bytes,
+// "~}" back to ASCII; "~~" is "~" and "~" before a line end joins lines.
+QString decodeHz(const QByteArray &bytes)
+{
+    QByteArray gb;
+    bool chinese = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        const char next = i + 1 < bytes.size() ? bytes[i + 1] : '\0';
+        if (c == '~' && next == '{') {
+            chinese = true, ++i;
+        } else if (c == '~' && next == '}') {
+            chinese = false, ++i;
+        } else if (c == '~' && next == '~' && !chinese) {
+            gb += '~', ++i;
+        } else if (c == '~' && next == '\n' && !chinese) {
+            ++i;
+        } else if (c == '~' && next == '\r' && i + 2 < bytes.size() && bytes[i + 2] == '\n' && !chinese) {
+            i += 2;
+        } else if (chinese && c >= 0x21 && c <= 0x7e && next >= 0x21 && next <= 0x7e) {
+            gb += char(c | 0x80);
+            gb += char(next | 0x80);
+            ++i;
+        } else {
+            if (c == '\n' || c == '\r')
+                chinese = false;  // a line never carries the mode over
+            gb += c;
+        }
+    }
+    return decodeCharset(gb, "GB18030");
 }
 
 // Converts with iconv; a byte that does not fit becomes U+FFFD. False when
@@ -181,7 +246,53 @@ QByteArray withoutComments(const QByteArray &raw, QList<QByteArray> *comments = 
     return kept;
 }
 
-Mailbox parseMailbox(const QByteArray &raw)
+// The words of a text without angle brackets, split at white space outside
+// quoted strings; the parts of one address written with spaces around its
+// "@" or its dots ("bb @ bug.com") are joined again.
+QList<QByteArray> bareWords(const QByteArray &text)
+{
+    QList<QByteArray> words;
+    QByteArray word;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted && c == '\\' && i + 1 < text.size()) {
+            word += c;
+            word += text[++i];
+            continue;
+        }
+        if (c == '"')
+            quoted = !quoted;
+        if (!quoted && (c == ' ' || c == '\t')) {
+            if (!word.isEmpty())
+                words.append(std::exchange(word, {}));
+            continue;
+        }
+        word += c;
+    }
+    if (!word.isEmpty())
+        words.append(word);
+    QList<QByteArray> joined;
+    for (const QByteArray &next : words) {
+        const bool continues = !joined.isEmpty() && !joined.last().startsWith('"') && !next.startsWith('"')
+                               && (joined.last().endsWith('@') || joined.last().endsWith('.') || next.startsWith('@')
+                                   || next.startsWith('.'));
+        if (continues)
+            joined.last() += next;
+        else
+            joined.append(next);
+    }
+    return joined;
+}
+
+bool isBareAddress(const QByteArray &word) { return !word.startsWith('"') && word.contains('@'); }
+
+// The mailboxes of one entry of an address list. With angle brackets it is
+// one named mailbox. Without them every word holding an "@" is an address
+// of its own and the words before it name it ("Big Bug bb@bug.com"); a
+// single comment after a lone address names it too ("addr@host (Name)").
+// An entry with no address at all is kept as written.
+QList<Mailbox> parseMailboxes(const QByteArray &raw)
 {
     QList<QByteArray> comments;
     const QByteArray text = withoutComments(raw, &comments);
@@ -190,13 +301,28 @@ Mailbox parseMailbox(const QByteArray &raw)
     if (open >= 0 && close > open) {
         QByteArray address = text.mid(open + 1, close - open - 1);
         address.replace(' ', QByteArray());
-        return {decodeHeaderText(unquoted(text.left(open).simplified())), QString::fromUtf8(address.trimmed())};
+        return {{decodeHeaderText(unquoted(text.left(open).simplified())), QString::fromUtf8(address.trimmed())}};
     }
-    // "addr@host (Name)": a single comment after the address names it.
-    QByteArray address = text.simplified();
-    const bool named = comments.size() == 1 && raw.trimmed().endsWith(')') && !address.contains(' ');
-    address.replace(' ', QByteArray());
-    return {named ? decodeHeaderText(comments.first()) : QString(), decodeHeaderText(address)};
+    const QList<QByteArray> words = bareWords(text);
+    const auto addresses = std::count_if(words.begin(), words.end(), isBareAddress);
+    if (addresses == 0)
+        return {{QString(), decodeHeaderText(text.trimmed())}};
+    QList<Mailbox> mailboxes;
+    QList<QByteArray> name;
+    for (const QByteArray &word : words) {
+        if (!isBareAddress(word)) {
+            name.append(unquoted(word));
+            continue;
+        }
+        mailboxes.append({decodeHeaderText(name.join(' ')), decodeHeaderText(word)});
+        name.clear();
+    }
+    if (!name.isEmpty() && mailboxes.last().name.isEmpty())
+        mailboxes.last().name = decodeHeaderText(name.join(' '));
+    const bool namedByComment = addresses == 1 && words.size() == 1 && comments.size() == 1 && raw.trimmed().endsWith(')');
+    if (namedByComment)
+        mailboxes.first().name = decodeHeaderText(comments.first());
+    return mailboxes;
 }
 
 QString contentTypeText(GMimeObject *object)
@@ -452,6 +578,8 @@ QString decodeCharset(const QByteArray &bytes, const QByteArray &charset)
         return decodeUserText(bytes);
     if (name == "UTF-8")
         return QString::fromUtf8(bytes);
+    if (name == "HZ")
+        return decodeHz(bytes);
     QString text;
     return convertWithIconv(bytes, name, &text) ? text : decodeUserText(bytes);
 }
@@ -525,15 +653,17 @@ Pop3Message parsePop3Message(RawMessage &&raw)
         return message;
     GMimeObject *object = GMIME_OBJECT(parsed);
     message.subject = decodeHeaderText(rawHeader(object, "Subject"));
-    const QList<QByteArray> from = splitAddresses(rawHeader(object, "From"));
-    if (!from.isEmpty()) {
-        const Mailbox sender = parseMailbox(from.first());
-        message.senderName = sender.name;
-        message.senderAddress = sender.address;
+    QList<Mailbox> senders;
+    for (const QByteArray &entry : splitAddresses(rawHeader(object, "From")))
+        senders += parseMailboxes(entry);
+    if (!senders.isEmpty()) {
+        message.senderName = senders.first().name;
+        message.senderAddress = senders.first().address;
     }
     QStringList replyTo;
     for (const QByteArray &entry : splitAddresses(rawHeader(object, "Reply-To")))
-        replyTo.append(parseMailbox(entry).address);
+        for (const Mailbox &mailbox : parseMailboxes(entry))
+            replyTo.append(mailbox.address);
     message.replyTo = replyTo.join(QStringLiteral(", "));
     // Comments are no part of a date, wherever they stand.
     const QByteArray dateText =

@@ -60,8 +60,11 @@ private:
 // Parses a whole message as the server sent it, consuming its bytes. Never fails:
 // what cannot be read is left empty, a part without a usable structure
 // shows as text. Header and body texts are decoded from their declared
-// character set (GB2312 and GBK read as GB18030) or, undeclared, as UTF-8
-// when valid, else as GB18030. A message with an HTML body only gets that
+// character set (see decodeCharset) or, undeclared, as UTF-8 when valid,
+// else as GB18030. An address written without angle brackets keeps its
+// words: each word holding an "@" is an address of its own, the words
+// before it its display name ("Big Bug bb@bug.com"); the sender is the
+// first address of From, the reply-to addresses all those of Reply-To. A message with an HTML body only gets that
 // body's readable text (html_text.h) as its plain body too. Safe to call on
 // any thread.
 Pop3Message parsePop3Message(RawMessage &&raw);
@@ -70,8 +73,11 @@ Pop3Message parsePop3Message(RawMessage &&raw);
 // UTF-8 when valid, else as GB18030; folding removed.
 QString decodeHeaderText(const QByteArray &raw);
 
-// Bytes in a character set, named as in MIME; unknown or empty names read
-// as UTF-8 when valid, else as GB18030. Invalid bytes become U+FFFD.
+// Bytes in a character set, named as in MIME by any of its usual labels
+// (ks_c_5601-1987 is Korean, hz-gb-2312 is HZ, unicode-1-1-utf-7 is UTF-7;
+// GB2312 and GBK read as GB18030, Big5 with HKSCS, Shift_JIS as Windows
+// code page 932). A label nobody knows, and an empty one, fall back to one
+// reading: UTF-8 when valid, else GB18030. Invalid bytes become U+FFFD.
 QString decodeCharset(const QByteArray &bytes, const QByteArray &charset);
 
 }  // namespace qm

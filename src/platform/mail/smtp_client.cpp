@@ -50,6 +50,8 @@ public:
     // The connected handle and its socket, now the caller's.
     CURL *release(int *socket);
     bool serverOffersStartTls() const;
+    // The login mechanisms of the server's last EHLO answer, upper case.
+    QStringList loginMechanisms() const;
     // The server answered STARTTLS with its go-ahead.
     bool startedTls() const { return startTlsAccepted_; }
     QString reason(CURLcode code) const;
@@ -86,14 +88,11 @@ Login::Login(const SmtpServer &server, const std::atomic<bool> &cancelled)
     curl_easy_setopt(handle_, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(handle_, CURLOPT_DEBUGFUNCTION, &Login::onDebug);
     curl_easy_setopt(handle_, CURLOPT_DEBUGDATA, this);
-    // Without a login a server that offers no STARTTLS may be spoken to in
-    // plain text; whether one that offers it took it is checked after.
-    curl_easy_setopt(handle_, CURLOPT_USE_SSL, server.user.isEmpty() ? CURLUSESSL_TRY : CURLUSESSL_ALL);
+    // curl goes as far as STARTTLS and leaves the login to the client, so
+    // that every session it opened can still be ended with QUIT: whether
+    // the connection is encrypted enough for what follows is checked after.
+    curl_easy_setopt(handle_, CURLOPT_USE_SSL, CURLUSESSL_TRY);
     applyCertificatePolicy(handle_);
-    if (!server.user.isEmpty()) {
-        curl_easy_setopt(handle_, CURLOPT_USERNAME, server.user.toUtf8().constData());
-        curl_easy_setopt(handle_, CURLOPT_PASSWORD, server.password.toUtf8().constData());
-    }
 }
 
 CURLcode Login::perform()
@@ -121,6 +120,16 @@ bool Login::serverOffersStartTls() const
                        [](const QByteArray &line) { return startTls.match(QString::fromLatin1(line)).hasMatch(); });
 }
 
+QStringList Login::loginMechanisms() const
+{
+    static const QRegularExpression auth(QStringLiteral("^250[ -]AUTH[ =](.*)$"), QRegularExpression::CaseInsensitiveOption);
+    for (auto line = replyLines_.rbegin(); line != replyLines_.rend(); ++line) {
+        const QRegularExpressionMatch match = auth.match(QString::fromLatin1(*line));
+        if (match.hasMatch())
+            return match.captured(1).toUpper().split(u' ', Qt::SkipEmptyParts);
+    }
+    return {};
+}
 
 QString Login::reason(CURLcode code) const
 {
@@ -135,9 +144,6 @@ QString Login::reason(CURLcode code) const
     }
     QString what;
     switch (code) {
-    case CURLE_LOGIN_DENIED:
-        what = QStringLiteral("服务器拒绝登录，请检查用户名和密码");
-        break;
     case CURLE_COULDNT_RESOLVE_HOST:
         what = QStringLiteral("找不到服务器 %1").arg(server_.host);
         break;
@@ -154,7 +160,7 @@ QString Login::reason(CURLcode code) const
         what = QStringLiteral("建立加密连接失败");
         break;
     case CURLE_SSL_CACERT_BADFILE:
-        what = QStringLiteral("读不出证书文件");
+        what = unreadableCertificatesReason();
         break;
     case CURLE_USE_SSL_FAILED:
         what = QStringLiteral("服务器不接受加密连接");
@@ -239,17 +245,6 @@ bool SmtpClient::connect(const QString &server, int port, const QString &user, c
     }
     Login login(found, cancelled_);
     const CURLcode code = login.perform();
-    if (code == CURLE_USE_SSL_FAILED && !login.serverOffersStartTls()) {
-        lastError_ = QStringLiteral("服务器不支持加密连接，为保护密码未登录（服务器须在 %1 端口提供 TLS，"
-                                    "或提供 STARTTLS）")
-                         .arg(implicitTlsPort_);
-        return false;
-    }
-    // Never plain text after a STARTTLS that failed, login or not.
-    if (code == CURLE_OK && !implicitTls && login.serverOffersStartTls() && !login.startedTls()) {
-        lastError_ = login.reason(CURLE_USE_SSL_FAILED);
-        return false;
-    }
     int socket = -1;
     CURL *handle = code == CURLE_OK ? login.release(&socket) : nullptr;
     if (!handle) {
@@ -259,7 +254,52 @@ bool SmtpClient::connect(const QString &server, int port, const QString &user, c
     server_ = found;
     handle_ = handle;
     connection_.attach(handle, socket, timeoutMs, &cancelled_);
-    return true;
+    const bool encrypted = implicitTls || login.startedTls();
+    // Never plain text after a STARTTLS that failed, login or not.
+    if (!encrypted && login.serverOffersStartTls())
+        lastError_ = login.reason(CURLE_USE_SSL_FAILED);
+    else if (!encrypted && !user.isEmpty())
+        lastError_ = QStringLiteral("服务器不支持加密连接，为保护密码未登录（服务器须在 %1 端口提供 TLS，"
+                                    "或提供 STARTTLS）")
+                         .arg(implicitTlsPort_);
+    else if (!user.isEmpty())
+        lastError_ = logIn(login.loginMechanisms());
+    if (lastError_.isEmpty())
+        return true;
+    close(lastOutcome_ == MailConnection::Outcome::Done);
+    return false;
+}
+
+QString SmtpClient::logIn(const QStringList &mechanisms)
+{
+    const QByteArray user = server_.user.toUtf8();
+    const QByteArray password = server_.password.toUtf8();
+    Reply reply;
+    // PLAIN unless the server names LOGIN alone; both cross TLS only.
+    const bool plain = mechanisms.contains(QStringLiteral("PLAIN")) || !mechanisms.contains(QStringLiteral("LOGIN"));
+    bool exchanged = false;
+    if (plain) {
+        exchanged = command("AUTH PLAIN " + ('\0' + user + '\0' + password).toBase64(), &reply);
+    } else {
+        exchanged = command("AUTH LOGIN", &reply);
+        if (exchanged && reply.code == 334)
+            exchanged = command(user.toBase64(), &reply);
+        if (exchanged && reply.code == 334)
+            exchanged = command(password.toBase64(), &reply);
+    }
+    if (!exchanged) {
+        if (lastOutcome_ == MailConnection::Outcome::Stopped)
+            return QStringLiteral("已取消");
+        if (lastOutcome_ == MailConnection::Outcome::TimedOut)
+            return QStringLiteral("服务器 %1 秒内没有回应").arg(std::max(1, (server_.timeoutMs + 999) / 1000));
+        return QStringLiteral("与邮件服务器的通信中断");
+    }
+    if (reply.code == 235)
+        return QString();
+    // A refusal in the middle of LOGIN leaves the server waiting for a line.
+    if (reply.code == 334)
+        command("*", &reply);
+    return QStringLiteral("服务器拒绝登录，请检查用户名和密码（服务器答复：%1）").arg(reply.text);
 }
 
 bool SmtpClient::readReply(Reply *reply)

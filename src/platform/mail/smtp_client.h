@@ -28,7 +28,9 @@ struct SmtpServer {
 // the server offers it and never goes on in plain text after a failed
 // STARTTLS. Certificates are checked by the certificate policy. A password
 // never crosses a plain connection: a server without TLS is used only with
-// an empty user name (no login). connect, send and disconnect block; they
+// an empty user name (no login). Every session the server greeted ends
+// with QUIT, a refused login and a refused STARTTLS included (unless it was
+// cancelled or the connection is lost). connect, send and disconnect block; they
 // may run on a worker thread while the other operations are used from the
 // user's thread.
 class SmtpClient {
@@ -85,6 +87,9 @@ private:
         QString text;
     };
     bool command(const QByteArray &line, Reply *reply);
+    // Logs in with the first of PLAIN and LOGIN the server offers; empty
+    // when it took the user, else the reason.
+    QString logIn(const QStringList &mechanisms);
     bool readReply(Reply *reply);
     // Closes the connection, after QUIT when withQuit.
     void close(bool withQuit);

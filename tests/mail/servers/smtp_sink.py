@@ -6,7 +6,11 @@ Listens on free ports with four listeners:
   stranger  like starttls, with a certificate of an unknown authority
   plain     no TLS at all, AUTH in plain text (loopback only)
   denied    offers STARTTLS, then refuses it
-AUTH (PLAIN, LOGIN) accepts any user name with the password given. Every
+  login     like starttls, offering AUTH LOGIN alone
+AUTH (PLAIN, LOGIN) accepts any user name with the password given. When a
+connection ends, one JSON line goes to sessions.jsonl in the folder of the
+ready file: {"listener", "logins": the user names tried, "quit": whether
+the client sent QUIT}. Every
 message received is written to the spool folder as NNNNNN.eml (the bytes as
 received, dot-stuffing undone) and NNNNNN.json (listener, envelope sender,
 recipients); the JSON file appears last. Once every listener is up, the
@@ -60,13 +64,36 @@ class Spool:
         return Handler()
 
 
-class RefusingStartTls(SMTP):
+class RecordedSession(SMTP):
+    """Notes the logins tried and whether the session ended with QUIT."""
+
+    def __init__(self, listener, sessions_file, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.listener = listener
+        self.sessions_file = sessions_file
+        self.logins = []
+        self.quit = False
+
+    async def smtp_QUIT(self, arg):
+        self.quit = True
+        await super().smtp_QUIT(arg)
+
+    def connection_lost(self, error):
+        record = {"listener": self.listener, "logins": self.logins, "quit": self.quit}
+        with open(self.sessions_file, "a") as out:
+            out.write(json.dumps(record) + "\n")
+        super().connection_lost(error)
+
+
+class RefusingStartTls(RecordedSession):
     async def smtp_STARTTLS(self, arg):
         await self.push("454 4.7.0 TLS not available")
 
 
 def authenticator(password):
     def check(server, session, envelope, mechanism, auth_data):
+        login = auth_data.login
+        server.logins.append(login.decode("utf-8", "replace") if isinstance(login, bytes) else str(login))
         given = auth_data.password
         if isinstance(given, bytes):
             given = given.decode("utf-8", "replace")
@@ -87,14 +114,16 @@ async def serve(args):
         "stranger": (dict(tls_context=stranger_tls, auth_require_tls=True), None),
         "plain": (dict(auth_require_tls=False), None),
         "denied": (dict(tls_context=server_tls, auth_require_tls=False), None),
+        "login": (dict(tls_context=server_tls, auth_require_tls=True, auth_exclude_mechanism=["PLAIN"]), None),
     }
     loop = asyncio.get_running_loop()
     ports = {}
     servers = []
+    sessions_file = os.path.join(os.path.dirname(os.path.abspath(args.ready)), "sessions.jsonl")
     for name, (options, implicit_tls) in listeners.items():
         def factory(name=name, options=options):
-            kind = RefusingStartTls if name == "denied" else SMTP
-            return kind(spool.handler(name), authenticator=check, data_size_limit=limit,
+            kind = RefusingStartTls if name == "denied" else RecordedSession
+            return kind(name, sessions_file, spool.handler(name), authenticator=check, data_size_limit=limit,
                         hostname="sink.test", **options)
         server = await loop.create_server(factory, host="127.0.0.1", port=0, ssl=implicit_tls)
         servers.append(server)

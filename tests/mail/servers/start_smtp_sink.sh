@@ -10,7 +10,7 @@ password=${2:?usage: start_smtp_sink.sh FOLDER PASSWORD}
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$dir"
 "$here/stop_smtp_sink.sh" "$dir"
-rm -rf "$dir/spool" "$dir/ready.json" "$dir/sink.log"
+rm -rf "$dir/spool" "$dir/ready.json" "$dir/sink.log" "$dir/sessions.jsonl"
 "$here/make_test_ca.sh" "$dir/certs"
 
 # Detached from CTest's pipes, so that this script can end while it runs.

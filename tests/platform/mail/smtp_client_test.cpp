@@ -1,3 +1,4 @@
+#include "platform/mail/certificate_policy.h"
 #include "platform/mail/outgoing_message.h"
 #include "platform/mail/pop3_message.h"
 #include "platform/mail/smtp_client.h"
@@ -255,6 +256,7 @@ private Q_SLOTS:
         QTest::newRow("STARTTLS") << "starttls";
         QTest::newRow("TLS from the start") << "smtps";
         QTest::newRow("plain text, no login") << "plain";
+        QTest::newRow("AUTH LOGIN alone") << "login";
     }
 
     void sendsOverEachKindOfConnection()
@@ -308,20 +310,105 @@ private Q_SLOTS:
                      .isEmpty());
     }
 
+    void neverSendsAPasswordUnencrypted_data()
+    {
+        QTest::addColumn<QByteArray>("capabilities");  // the EHLO answer
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no STARTTLS offered") << QByteArray("250-peer\r\n250 AUTH PLAIN LOGIN\r\n")
+                                             << QStringLiteral("服务器不支持加密连接，为保护密码未登录");
+        QTest::newRow("STARTTLS refused") << QByteArray("250-peer\r\n250-STARTTLS\r\n250 AUTH PLAIN LOGIN\r\n")
+                                          << QStringLiteral("454 not now");
+    }
+
     void neverSendsAPasswordUnencrypted()
     {
-        // A server that offers a login but no STARTTLS.
-        ScriptedPeer peer("220 peer\r\n", [](const QByteArray &line) -> QByteArray {
+        QFETCH(QByteArray, capabilities);
+        QFETCH(QString, reason);
+        ScriptedPeer peer("220 peer\r\n", [capabilities](const QByteArray &line) -> QByteArray {
             if (line.startsWith("EHLO"))
-                return "250-peer\r\n250 AUTH PLAIN LOGIN\r\n";
+                return capabilities;
+            if (line == "STARTTLS")
+                return "454 not now\r\n";
             return line.startsWith("QUIT") ? QByteArray("221 bye\r\n") : QByteArray("250 ok\r\n");
         });
         SmtpClient client;
         QVERIFY(!client.connect(QStringLiteral("127.0.0.1"), peer.port(), QStringLiteral("user"), QStringLiteral("secret"), 5000));
-        QVERIFY2(client.lastError().contains(QStringLiteral("服务器不支持加密连接，为保护密码未登录")), qPrintable(client.lastError()));
-        QVERIFY2(client.lastError().contains(QStringLiteral("STARTTLS")), qPrintable(client.lastError()));
+        QVERIFY2(client.lastError().contains(reason), qPrintable(client.lastError()));
+        QVERIFY(QTest::qWaitFor([&] { return peer.received().contains("QUIT"); }, 5000));
         for (const QByteArray &line : peer.received())
             QVERIFY2(!line.startsWith("AUTH") && !line.contains("secret"), line.constData());
+        QCOMPARE(peer.received().last(), QByteArray("QUIT"));
+    }
+
+    void endsARefusedLoginWithQuit_data()
+    {
+        QTest::addColumn<QString>("listener");
+        QTest::newRow("after STARTTLS") << "starttls";
+        QTest::newRow("TLS from the start") << "smtps";
+        QTest::newRow("AUTH LOGIN alone") << "login";
+    }
+
+    void endsARefusedLoginWithQuit()
+    {
+        QFETCH(QString, listener);
+        const QString user = QStringLiteral("refused-%1").arg(listener);
+        const int earlier = sink.sessionsOf(user).size();
+        SmtpClient client;
+        const int port = sink.port(listener);
+        if (listener == QStringLiteral("smtps"))
+            client.setImplicitTlsPort(port);
+        QVERIFY(!client.connect(QStringLiteral("127.0.0.1"), port, user, QStringLiteral("wrong"), 20000));
+        QVERIFY2(client.lastError().contains(QStringLiteral("服务器拒绝登录")) && client.lastError().contains(QStringLiteral("535")),
+                 qPrintable(client.lastError()));
+        QVERIFY(QTest::qWaitFor([&] { return sink.sessionsOf(user).size() > earlier; }, 5000));
+        QVERIFY(sink.sessionsOf(user).last().quit);
+    }
+
+    void aMissingCertificateFileIsNamedWithItsPath()
+    {
+        const QByteArray trusted = qgetenv(kCertificateBundleVariable);
+        const QString missing = files.filePath(QStringLiteral("no such folder/ca.pem"));
+        qputenv(kCertificateBundleVariable, QFile::encodeName(missing));
+        SmtpClient client;
+        const bool connected =
+            client.connect(QStringLiteral("127.0.0.1"), sink.port(QStringLiteral("starttls")), QStringLiteral("user"), sink.password(), 20000);
+        qputenv(kCertificateBundleVariable, trusted);
+        QVERIFY(!connected);
+        QVERIFY2(client.lastError().contains(missing), qPrintable(client.lastError()));
+    }
+
+    void textAttachmentsCarryTheirCharset_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("charset");
+        QTest::newRow("ASCII") << "notes.txt" << QByteArray("plain words\r\n") << "text/plain" << "us-ascii";
+        QTest::newRow("UTF-8") << "笔记.txt" << QStringLiteral("中文笔记\n").toUtf8() << "text/plain" << "utf-8";
+        QTest::newRow("GBK") << "gbk.txt" << QByteArray("\xd6\xd0\xce\xc4\xb1\xca\xbc\xc7\r\n") << "text/plain" << "gb18030";
+        QTest::newRow("UTF-16 with its mark") << "wide.txt" << QByteArray("\xff\xfe-N\x87" "e", 6) << "text/plain" << "utf-16";
+        QTest::newRow("HTML") << "page.html" << QStringLiteral("<p>网页</p>").toUtf8() << "text/html" << "utf-8";
+        QTest::newRow("not text") << "data.bin" << binaryBytes() << "application/octet-stream" << "";
+    }
+
+    void textAttachmentsCarryTheirCharset()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, type);
+        QFETCH(QString, charset);
+        const QString path = files.filePath(name);
+        QVERIFY(writeFile(path, bytes));
+        OutgoingMessage message;
+        message.to = QStringLiteral("to@example.cn");
+        message.from = QStringLiteral("me@example.cn");
+        message.attachments = {path};
+        const BuiltMessage built = buildMessage(message);
+        QVERIFY2(built.error.isEmpty(), qPrintable(built.error));
+        const ParsedMessage parsed = parseMessage(built.bytes);
+        QCOMPARE(parsed.attachmentTypes, QStringList{type});
+        QCOMPARE(parsed.attachmentCharsets, QStringList{charset});
+        QCOMPARE(parsed.attachments.value(0).second, bytes);
     }
 
     void sendsOnOneConnectionEndedWithQuit()
