@@ -204,9 +204,12 @@ std::optional<Birthday> readBirthday(const QString &text)
 
 QStringList unreadableBirthTexts(const QList<NamedBirthText> &contacts)
 {
+    // 出生年月 often holds the year and month alone: read, only without a day to remind of.
+    static const QRegularExpression yearAndMonth(QStringLiteral("^\\d{4}(?:年|(?:年|[-/.])\\d{1,2}月?)$"));
     QStringList unreadable;
     for (const NamedBirthText &contact : contacts) {
-        if (!contact.born.trimmed().isEmpty() && !readBirthday(contact.born))
+        const QString plain = withoutRemark(normalised(contact.born));
+        if (!plain.isEmpty() && !yearAndMonth.match(plain).hasMatch() && !readBirthday(contact.born))
             unreadable.append(contact.name + QStringLiteral("“") + contact.born.trimmed() + QStringLiteral("”"));
     }
     return unreadable;

@@ -57,7 +57,9 @@ struct NamedBirthText {
 };
 
 // The contacts whose 出生年月 holds a text that readBirthday() does not
-// read, each as its name and the text in quotes: 丁“小时候”.
+// read, each as its name and the text in quotes: 丁“小时候”. A year alone
+// or a year and a month (1990年, 1980年5月, 1980-05) gives no day to remind
+// of and is not listed.
 QStringList unreadableBirthTexts(const QList<NamedBirthText> &contacts);
 
 // The contacts whose next birthday falls within `days` days of today

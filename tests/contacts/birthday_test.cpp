@@ -139,6 +139,17 @@ private Q_SLOTS:
         QCOMPARE(upcoming[2].age, std::optional<int>(36));
     }
 
+    void unreadableTextsAreListedWithTheirNames()
+    {
+        const QList<NamedBirthText> contacts = {
+            {QStringLiteral("甲"), QStringLiteral("农历腊月卅")},      {QStringLiteral("乙"), QStringLiteral("小时候")},
+            {QStringLiteral("丙"), QStringLiteral("1980年5月")},       {QStringLiteral("丁"), QStringLiteral("1990年")},
+            {QStringLiteral("戊"), QStringLiteral("1980-05（户口）")}, {QStringLiteral("己"), QStringLiteral(" 农历13月初一 ")},
+            {QStringLiteral("庚"), QStringLiteral("  ")},
+        };
+        QCOMPARE(unreadableBirthTexts(contacts), (QStringList{"乙“小时候”", "己“农历13月初一”"}));
+    }
+
     void ageCountsLunarYearsForALunarBirthday()
     {
         // 腊月廿三 of lunar 1990 falls in January 1991; in lunar 2025 on 11 February 2026.
