@@ -24,12 +24,14 @@ PersonalReport personalReport(AppContext &context, const QString &surname, const
 // The company report of a name of at most ten characters (code points):
 // the stroke sum of its characters, reduced into 1..80, with that number's
 // company text and verdict. Opens and closes the stroke file and the number
-// file.
+// file. Refused, with nothing written, for more than ten characters
+// (TooLong, no file opened) and for a character the stroke file lacks
+// (CharacterMissing, the character in `missing`).
 struct CompanyReport {
     enum class Outcome { Written, TooLong, CharacterMissing };
     Outcome outcome = Outcome::Written;
     QString text;     // the report, when written
-    QString missing;  // the first character the stroke file lacks; no report is built on its 0
+    QString missing;  // CharacterMissing: the first character the stroke file lacks
 };
 CompanyReport companyReport(AppContext &context, const QString &companyName);
 
