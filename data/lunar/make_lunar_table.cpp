@@ -2,7 +2,7 @@
 // series and writes it as a compact C++ table: the instant of every solar
 // term and the first day, number and leap flag of every lunar month.
 //
-// Usage: make_lunar_table <vsop87d_earth.txt> <elp_mpp02_longitude.txt> <output.inc>
+// Usage: make_lunar_table <vsop87d_earth.txt> <elp_mpp02_longitude.txt> <almanac_corrections.txt> <output.inc>
 //
 // Rules: times are UTC+8 without daylight saving; a month begins on the day
 // of its new moon, and a term lies in the month of its day, both days reckoned
@@ -12,12 +12,21 @@
 // 13 months lie between two 11th months, the first of them without a major
 // term (a multiple of 30° of solar longitude) is the leap month and repeats
 // the number of the month before it.
+//
+// Before 1929 the almanacs were computed by methods of their own; where the
+// published almanac begins a month on another day than astronomy, the
+// corrections file gives the day it published, and the month begins then.
+// Each line: the first day the computation gives, the first day the almanac
+// gives (both YYYY-MM-DD), "#" and the source; the build fails when a
+// correction no longer meets a computed month.
 #include "platform/calendar/astronomy/astronomy.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -51,6 +60,64 @@ long long calendarDay(long long utc8Seconds)
     return civilDay(utc8Seconds < utc8From ? utc8Seconds - beijingMeanTimeBehind : utc8Seconds);
 }
 
+// Days since 1970-01-01 of a Gregorian date.
+long long daysFromCivil(int year, int month, int day)
+{
+    year -= month <= 2;
+    const long long era = (year >= 0 ? year : year - 399) / 400;
+    const long long yearOfEra = year - era * 400;
+    const long long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+bool parseDay(const std::string &text, long long &day)
+{
+    int year = 0, month = 0, dayOfMonth = 0;
+    char dash1 = 0, dash2 = 0;
+    std::istringstream in(text);
+    if (!(in >> year >> dash1 >> month >> dash2 >> dayOfMonth) || dash1 != '-' || dash2 != '-' || !in.eof()
+        || month < 1 || month > 12 || dayOfMonth < 1 || dayOfMonth > 31)
+        return false;
+    day = daysFromCivil(year, month, dayOfMonth);
+    return true;
+}
+
+struct Correction {
+    long long computed;
+    long long published;
+    int line;
+};
+
+// The corrections file; exits with the reason on a malformed line.
+std::vector<Correction> readCorrections(const char *path)
+{
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "make_lunar_table: cannot read the corrections %s\n", path);
+        std::exit(1);
+    }
+    std::vector<Correction> corrections;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const size_t hash = line.find('#');
+        const std::string source = hash == std::string::npos ? std::string() : line.substr(hash + 1);
+        std::istringstream words(line.substr(0, hash));
+        std::string computed, published, extra;
+        if (!(words >> computed))
+            continue;
+        Correction correction{0, 0, number};
+        if (!(words >> published) || (words >> extra) || !parseDay(computed, correction.computed)
+            || !parseDay(published, correction.published) || source.find_first_not_of(" \t") == std::string::npos) {
+            std::fprintf(stderr, "make_lunar_table: %s:%d: expected two days YYYY-MM-DD, \"#\" and the source\n", path,
+                         number);
+            std::exit(1);
+        }
+        corrections.push_back(correction);
+    }
+    return corrections;
+}
+
 struct Month {
     long long firstDay;
     int number;
@@ -61,10 +128,12 @@ struct Month {
 
 int main(int argc, char **argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: make_lunar_table <vsop87d_earth.txt> <elp_mpp02_longitude.txt> <output.inc>\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: make_lunar_table <vsop87d_earth.txt> <elp_mpp02_longitude.txt> "
+                             "<almanac_corrections.txt> <output.inc>\n");
         return 2;
     }
+    const std::vector<Correction> corrections = readCorrections(argv[3]);
     SolarTheory sun;
     LunarTheory moon;
     if (!sun.load(argv[1]) || !moon.load(argv[2])) {
@@ -93,6 +162,24 @@ int main(int argc, char **argv)
         if (newMoonDays.empty() || day > newMoonDays.back() + 20)
             newMoonDays.push_back(day);
         guess = instant + 29.530589;
+    }
+
+    // The published almanac over the computation, before the months are
+    // numbered, so that the terms are placed in the months as published.
+    for (const Correction &correction : corrections) {
+        size_t i = 0;
+        while (i < newMoonDays.size() && newMoonDays[i] != correction.computed)
+            ++i;
+        const auto monthLength = [](long long from, long long to) { return to - from == 29 || to - from == 30; };
+        if (i == 0 || i + 1 >= newMoonDays.size() || !monthLength(newMoonDays[i - 1], correction.published)
+            || !monthLength(correction.published, newMoonDays[i + 1])) {
+            std::fprintf(stderr,
+                         "make_lunar_table: %s:%d: no computed month begins on that day, or the published day "
+                         "gives a month of neither 29 nor 30 days\n",
+                         argv[3], correction.line);
+            return 1;
+        }
+        newMoonDays[i] = correction.published;
     }
 
     auto monthHolding = [&](long long day) {
@@ -135,8 +222,9 @@ int main(int argc, char **argv)
     }
     months.push_back({newMoonDays[monthHolding(termDay((lastYear - firstYear) * 24))], 11, false});
 
-    std::ofstream out(argv[3]);
-    out << "// Generated by make_lunar_table from the astronomical series; do not edit.\n";
+    std::ofstream out(argv[4]);
+    out << "// Generated by make_lunar_table from the astronomical series and " << corrections.size()
+        << " almanac corrections; do not edit.\n";
     out << "// Solar terms every 15 degrees from the winter solstice of " << firstYear
         << ", UTC+8 seconds since 1970-01-01 00:00.\n";
     out << "constexpr int tableFirstYear = " << firstYear << ";\n";

@@ -85,10 +85,11 @@ std::optional<QList<QVariantList>> readStrokeList(const QString &path)
         return std::nullopt;
     QList<QVariantList> records;
     for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        // character, form, strokes; then the surname's form and strokes where it has one
         const QStringList parts = line.split(QLatin1Char('\t'));
-        if (parts.size() != 3)
+        if (parts.size() != 3 && parts.size() != 5)
             return std::nullopt;
-        records.append({parts[0], parts[2].toLongLong()});
+        records.append({parts[0], parts[2].toLongLong(), parts.size() == 5 ? parts[4].toLongLong() : 0});
     }
     return records;
 }
@@ -101,31 +102,35 @@ bool rememberStrokeList(const QString &strokeList, const QString &lastStrokes)
 }
 
 // The stroke file the user edited, brought up to a new list without undoing
-// an edit: a record that still holds what this tool wrote last takes the new
+// an edit: a count that still holds what this tool wrote last takes the new
 // count, and a character new to the list (neither in the file nor in what was
 // written last) is added at the end. Everything else stays as the user left it.
 QList<QVariantList> mergedStrokes(const QList<QVariantList> &stored, const QList<QVariantList> &written,
                                   const QList<QVariantList> &wanted)
 {
-    QHash<QString, QVariant> writtenCount, wantedCount;
+    QHash<QString, QVariantList> writtenCounts, wantedCounts;
     for (const QVariantList &record : written)
-        writtenCount.insert(record.value(0).toString(), record.value(1));
+        writtenCounts.insert(record.value(0).toString(), record);
     for (const QVariantList &record : wanted)
-        wantedCount.insert(record.value(0).toString(), record.value(1));
+        wantedCounts.insert(record.value(0).toString(), record);
     QList<QVariantList> merged;
     QSet<QString> held;
     for (QVariantList record : stored) {
         const QString character = record.value(0).toString();
         held.insert(character);
-        const auto was = writtenCount.constFind(character);
-        const auto now = wantedCount.constFind(character);
-        if (was != writtenCount.constEnd() && now != wantedCount.constEnd() && record.value(1) == *was)
-            record[1] = *now;
+        const auto was = writtenCounts.constFind(character);
+        const auto now = wantedCounts.constFind(character);
+        if (was != writtenCounts.constEnd() && now != wantedCounts.constEnd()) {
+            for (qsizetype column = 1; column < record.size(); ++column) {
+                if (record[column] == was->value(column))
+                    record[column] = now->value(column);
+            }
+        }
         merged.append(record);
     }
     for (const QVariantList &record : wanted) {
         const QString character = record.value(0).toString();
-        if (!held.contains(character) && !writtenCount.contains(character)) {
+        if (!held.contains(character) && !writtenCounts.contains(character)) {
             held.insert(character);
             merged.append(record);
         }
@@ -143,7 +148,10 @@ bool layOutStrokeFile(const QString &folder, const QString &strokeList, const QS
     }
     const QList<QVariantList> wanted = asStored(*list, fields);
     const QString disk = diskName(folder, QStringLiteral("xsi"));
-    const auto stored = storedRecords(disk);
+    // A file of an earlier version lacks the surname counts: read as 0.
+    auto stored = storedRecords(disk);
+    if (stored)
+        stored = asStored(*stored, fields);
     if (stored && *stored == wanted)
         return rememberStrokeList(strokeList, lastStrokes);
     QList<QVariantList> records = wanted;

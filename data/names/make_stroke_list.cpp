@@ -1,7 +1,7 @@
 // Writes the stroke list of name numerology and the traditional-form table.
 //
 // usage: make_stroke_list RADICAL_STROKE_COUNTS IRG_SOURCES OTHER_MAPPINGS NAME_FORMS
-//                         COMPONENT_SUMS S2TW_CONFIG STROKE_LIST FORMS_TABLE
+//                         SURNAME_FORMS COMPONENT_SUMS S2TW_CONFIG STROKE_LIST FORMS_TABLE
 //
 // The characters are those of GB2312 and of the general list of standard
 // characters (Unihan's kTGH in OTHER_MAPPINGS, 8105 characters). Each is
@@ -12,12 +12,17 @@
 // kRSKangXi (kRSUnicode for a character the dictionary lacks); the numerals 一 to 十 count their value. Where a component is
 // counted with fewer strokes inside the form than alone, the reviewed list
 // COMPONENT_SUMS gives the components, and the form counts their sum.
+// A character used as a surname may count another form (SURNAME_FORMS, in
+// the format of NAME_FORMS); a surname character that is neither in GB2312
+// nor standard is added to the list.
 //
 // STROKE_LIST gets one line "character<TAB>traditional form<TAB>strokes" for
-// every GB2312 character, then for every other standard character, then one
-// for each traditional form that is neither. FORMS_TABLE is a C++ fragment
-// with the pairs (character, traditional form) that differ, by ascending
-// character.
+// every GB2312 character, then for every other standard character and added
+// surname, then one for each traditional or surname form that is none of
+// them; a character with a surname form has two more columns, that form and
+// its strokes. FORMS_TABLE is a C++ fragment with the pairs (character,
+// traditional form) that differ, by ascending character, and the pairs
+// (character, surname form) of SURNAME_FORMS.
 #include <QFile>
 #include <QHash>
 #include <QMap>
@@ -248,19 +253,26 @@ QString cppChar(const QString &character)
 
 int main(int argc, char **argv)
 {
-    if (argc != 9)
+    if (argc != 10)
         fail(QStringLiteral("usage: make_stroke_list RADICAL_STROKE_COUNTS IRG_SOURCES OTHER_MAPPINGS NAME_FORMS "
-                            "COMPONENT_SUMS S2TW_CONFIG STROKE_LIST FORMS_TABLE"));
+                            "SURNAME_FORMS COMPONENT_SUMS S2TW_CONFIG STROKE_LIST FORMS_TABLE"));
     const auto kangxi = readKangxi(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
     const QStringList standard = standardCharacters(QString::fromLocal8Bit(argv[3]));
     const auto nameForms = readNameForms(QString::fromLocal8Bit(argv[4]));
-    const auto componentSums = readComponentSums(QString::fromLocal8Bit(argv[5]));
-    const Converter s2tw(QString::fromLocal8Bit(argv[6]));
+    const auto surnameForms = readNameForms(QString::fromLocal8Bit(argv[5]));
+    const auto componentSums = readComponentSums(QString::fromLocal8Bit(argv[6]));
+    const Converter s2tw(QString::fromLocal8Bit(argv[7]));
 
     QStringList characters = gb2312Characters();
     const QSet<QString> inGb2312(characters.cbegin(), characters.cend());
     for (const QString &character : standard) {
         if (!inGb2312.contains(character))
+            characters << character;
+    }
+    QStringList addedSurnames = surnameForms.keys();
+    addedSurnames.sort();
+    for (const QString &character : std::as_const(addedSurnames)) {
+        if (!characters.contains(character))
             characters << character;
     }
     const QSet<QString> listed(characters.cbegin(), characters.cend());
@@ -283,30 +295,47 @@ int main(int argc, char **argv)
     }
     QStringList extraForms;
     for (const auto &[character, form] : std::as_const(rows)) {
-        if (!listed.contains(form) && !extraForms.contains(form))
-            extraForms << form;
+        for (const QString &extra : {form, surnameForms.value(character, form)}) {
+            if (!listed.contains(extra) && !extraForms.contains(extra))
+                extraForms << extra;
+        }
     }
     for (const QString &form : std::as_const(extraForms))
         rows.append({form, form});
     QStringList forms;
     for (const auto &[character, form] : std::as_const(rows))
         forms << form;
+    for (const QString &form : surnameForms) {
+        if (!forms.contains(form))
+            forms << form;
+    }
     const QHash<QString, int> strokes = strokesOf(forms, kangxi, componentSums);
 
-    QFile list(QString::fromLocal8Bit(argv[7]));
+    QFile list(QString::fromLocal8Bit(argv[8]));
     if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         fail(QStringLiteral("cannot write %1").arg(list.fileName()));
     QTextStream out(&list);
-    for (const auto &[character, form] : std::as_const(rows))
-        out << character << '\t' << form << '\t' << strokes.value(form) << '\n';
+    for (const auto &[character, form] : std::as_const(rows)) {
+        out << character << '\t' << form << '\t' << strokes.value(form);
+        if (const QString surname = surnameForms.value(character); !surname.isEmpty())
+            out << '\t' << surname << '\t' << strokes.value(surname);
+        out << '\n';
+    }
 
-    QFile table(QString::fromLocal8Bit(argv[8]));
+    QFile table(QString::fromLocal8Bit(argv[9]));
     if (!table.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         fail(QStringLiteral("cannot write %1").arg(table.fileName()));
     QTextStream code(&table);
     code << "// Generated by data/names/make_stroke_list; do not edit.\n";
     code << "constexpr TraditionalForm kTraditionalForms[" << changedForms.size() << "] = {\n";
     for (auto it = changedForms.cbegin(); it != changedForms.cend(); ++it)
+        code << "    {" << cppChar(QString::fromUcs4(&it.key(), 1)) << ", " << cppChar(it.value()) << "},\n";
+    code << "};\n";
+    QMap<char32_t, QString> surnames;
+    for (auto it = surnameForms.cbegin(); it != surnameForms.cend(); ++it)
+        surnames.insert(it.key().toUcs4().first(), it.value());
+    code << "constexpr TraditionalForm kSurnameForms[" << surnames.size() << "] = {\n";
+    for (auto it = surnames.cbegin(); it != surnames.cend(); ++it)
         code << "    {" << cppChar(QString::fromUcs4(&it.key(), 1)) << ", " << cppChar(it.value()) << "},\n";
     code << "};\n";
     return 0;

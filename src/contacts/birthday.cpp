@@ -32,6 +32,19 @@ QString normalised(const QString &text)
     return result;
 }
 
+// The text without trailing remarks in brackets: "农历五月初五（端午）".
+QString withoutRemark(const QString &text)
+{
+    static const QRegularExpression remark(QStringLiteral("(?:（[^（）]*）|\\([^()]*\\)|【[^【】]*】|\\[[^\\[\\]]*\\])$"));
+    QString result = text;
+    while (true) {
+        const QRegularExpressionMatch match = remark.match(result);
+        if (!match.hasMatch() || match.capturedStart() == 0)
+            return result;
+        result.truncate(match.capturedStart());
+    }
+}
+
 std::optional<Birthday> solarBirthday(int year, int month, int day)
 {
     const QDate check(year ? year : 2000, month, day);  // 2000 is a leap year: 2月29日 passes
@@ -40,6 +53,25 @@ std::optional<Birthday> solarBirthday(int year, int month, int day)
     return Birthday{false, year, month, false, day};
 }
 
+// A year of four digits or four Chinese numerals (一九九〇, 二零零零); 0 otherwise.
+int yearNumber(const QString &text)
+{
+    static const QString numerals = QStringLiteral("〇一二三四五六七八九");
+    if (text.size() != 4)
+        return 0;
+    int year = 0;
+    for (const QChar c : text) {
+        int digit = c.isDigit() ? c.digitValue() : int(numerals.indexOf(c));
+        if (c == u'零' || c == QChar(0x25CB))  // 零 and the white circle ○ stand for 〇 too
+            digit = 0;
+        if (digit < 0)
+            return 0;
+        year = year * 10 + digit;
+    }
+    return year;
+}
+
+// 正月..腊月 and 冬月, 一月..十二月, or 1..12 in digits; 0 otherwise.
 int lunarMonthNumber(const QString &name)
 {
     static const QHash<QString, int> numbers = {
@@ -49,6 +81,10 @@ int lunarMonthNumber(const QString &name)
         {QStringLiteral("九"), 9},   {QStringLiteral("十"), 10},  {QStringLiteral("十一"), 11},
         {QStringLiteral("冬"), 11},  {QStringLiteral("十二"), 12}, {QStringLiteral("腊"), 12},
     };
+    bool isNumber = false;
+    const int number = name.toInt(&isNumber);
+    if (isNumber)
+        return number >= 1 && number <= 12 ? number : 0;
     return numbers.value(name, 0);
 }
 
@@ -58,14 +94,19 @@ int digitValue(QChar c)
     return int(digits.indexOf(c)) + 1;  // 0 when not a digit
 }
 
-// 初一..初十, 十, 十一..十九, 二十, 廿一..廿九, 二十一..二十九, 三十; 0 otherwise.
+// 初一..初十, 十, 十一..十九, 二十, 廿一..廿九, 二十一..二十九, 三十 and 卅,
+// or 1..30 in digits; 0 otherwise.
 int lunarDayNumber(const QString &name)
 {
+    bool isNumber = false;
+    const int number = name.toInt(&isNumber);
+    if (isNumber)
+        return number >= 1 && number <= 30 ? number : 0;
     if (name == QStringLiteral("初十") || name == QStringLiteral("十"))
         return 10;
     if (name == QStringLiteral("二十"))
         return 20;
-    if (name == QStringLiteral("三十"))
+    if (name == QStringLiteral("三十") || name == QStringLiteral("卅"))
         return 30;
     if (name.size() == 2 && name[0] == u'初' && digitValue(name[1]))
         return digitValue(name[1]);
@@ -78,43 +119,14 @@ int lunarDayNumber(const QString &name)
     return 0;
 }
 
-struct LunarMonth {
-    QDate first;
-    int number = 0;
-    bool leap = false;
-    int length = 0;
-};
-
-// The months of a lunar year in order; empty where the calendar ends.
-std::vector<LunarMonth> monthsOfLunarYear(int lunarYear)
-{
-    std::vector<LunarMonth> months;
-    // The new year falls between 21 January and 20 February.
-    QDate day(lunarYear, 1, 20);
-    std::optional<lunar::LunarDate> date = lunar::lunarDate(day);
-    if (!date)
-        return months;
-    QDate first = day.addDays(1 - date->day);
-    while (date && date->year <= lunarYear) {
-        const QDate next = lunar::lunarDate(first.addDays(29)).value_or(lunar::LunarDate{}).day == 1
-                               ? first.addDays(29) : first.addDays(30);
-        if (date->year == lunarYear) {
-            if (!lunar::supports(next.addDays(-1)))
-                return {};
-            months.push_back({first, date->month, date->leap, int(first.daysTo(next))});
-        }
-        first = next;
-        date = lunar::lunarDate(first);
-    }
-    return months;
-}
+using lunar::LunarMonth;
 
 // The solar day of a lunar birthday in a lunar year (see nextBirthday).
 std::optional<QDate> placeInLunarYear(const Birthday &birthday, const std::vector<LunarMonth> &months)
 {
     const LunarMonth *ordinary = nullptr;
     for (const LunarMonth &month : months) {
-        if (month.number != birthday.month)
+        if (month.month != birthday.month)
             continue;
         if (month.leap == birthday.leap)
             return month.first.addDays(std::min(birthday.day, month.length) - 1);
@@ -135,7 +147,7 @@ std::optional<QDate> nextLunarBirthday(const Birthday &birthday, const QDate &to
     for (int year = now->year; year <= now->year + 1; ++year) {
         const std::optional<QDate> date = placeInLunarYear(birthday, monthsOf(year));
         if (date && *date >= today)
-            return date;
+            return lunar::supports(*date) ? date : std::nullopt;
     }
     return std::nullopt;
 }
@@ -156,12 +168,16 @@ std::optional<QDate> nextSolarBirthday(const Birthday &birthday, const QDate &to
 
 std::optional<Birthday> readBirthday(const QString &text)
 {
-    const QString plain = normalised(text);
+    const QString plain = withoutRemark(normalised(text));
     static const QRegularExpression fullDate(
         QStringLiteral("^(\\d{4})(?:([-/.])(\\d{1,2})\\2(\\d{1,2})|年(\\d{1,2})月(\\d{1,2})[日号]?)$"));
     static const QRegularExpression monthDay(QStringLiteral("^(?:(\\d{1,2})月(\\d{1,2})[日号]?|(\\d{2})-(\\d{2}))$"));
+    // A year before or after 农历, with or without 年; the month in words or
+    // digits; the day as the calendar names it or in digits.
     static const QRegularExpression lunarDate(QStringLiteral(
-        "^(?:农历|阴历)(?:(\\d{4})年)?(闰)?(十一|十二|正|一|二|三|四|五|六|七|八|九|十|冬|腊)月(\\S{1,3})$"));
+        "^(?:(\\d{4}|[〇零○一二三四五六七八九]{4})年?)?(?:农历|阴历)(?:(\\d{4}|[〇零○一二三四五六七八九]{4})年?)?"
+        "(闰)?(十一|十二|正|一|二|三|四|五|六|七|八|九|十|冬|腊|\\d{1,2})月"
+        "(初[一二三四五六七八九十]|十[一二三四五六七八九]?|二十[一二三四五六七八九]?|廿[一二三四五六七八九]|三十|卅|\\d{1,2})[日号]?$"));
 
     if (const QRegularExpressionMatch match = fullDate.match(plain); match.hasMatch()) {
         const bool separated = match.capturedLength(2) > 0;
@@ -173,13 +189,30 @@ std::optional<Birthday> readBirthday(const QString &text)
         return solarBirthday(0, match.captured(written ? 1 : 3).toInt(), match.captured(written ? 2 : 4).toInt());
     }
     if (const QRegularExpressionMatch match = lunarDate.match(plain); match.hasMatch()) {
-        const int day = lunarDayNumber(match.captured(4));
-        const int year = match.captured(1).toInt();
-        if (!day || (match.capturedLength(1) && year < 1000))
+        if (match.capturedLength(1) && match.capturedLength(2))
+            return std::nullopt;  // a year on both sides
+        const QString yearText = match.capturedLength(1) ? match.captured(1) : match.captured(2);
+        const int year = yearText.isEmpty() ? 0 : yearNumber(yearText);
+        const int month = lunarMonthNumber(match.captured(4));
+        const int day = lunarDayNumber(match.captured(5));
+        if (!month || !day || (!yearText.isEmpty() && year < 1000))
             return std::nullopt;
-        return Birthday{true, year, lunarMonthNumber(match.captured(3)), match.capturedLength(2) > 0, day};
+        return Birthday{true, year, month, match.capturedLength(3) > 0, day};
     }
     return std::nullopt;
+}
+
+QStringList unreadableBirthTexts(const QList<NamedBirthText> &contacts)
+{
+    // 出生年月 often holds the year and month alone: read, only without a day to remind of.
+    static const QRegularExpression yearAndMonth(QStringLiteral("^\\d{4}(?:年|(?:年|[-/.])\\d{1,2}月?)$"));
+    QStringList unreadable;
+    for (const NamedBirthText &contact : contacts) {
+        const QString plain = withoutRemark(normalised(contact.born));
+        if (!plain.isEmpty() && !yearAndMonth.match(plain).hasMatch() && !readBirthday(contact.born))
+            unreadable.append(contact.name + QStringLiteral("“") + contact.born.trimmed() + QStringLiteral("”"));
+    }
+    return unreadable;
 }
 
 std::optional<QDate> nextBirthday(const Birthday &birthday, const QDate &today)
@@ -190,7 +223,7 @@ std::optional<QDate> nextBirthday(const Birthday &birthday, const QDate &today)
         return nextSolarBirthday(birthday, today);
     std::vector<LunarMonth> months;
     return nextLunarBirthday(birthday, today, [&months](int year) -> const std::vector<LunarMonth> & {
-        months = monthsOfLunarYear(year);
+        months = lunar::monthsOfYear(year);
         return months;
     });
 }
@@ -218,7 +251,7 @@ QList<UpcomingBirthday> upcomingBirthdays(const QList<NamedBirthText> &contacts,
     const auto monthsOf = [&monthsByYear](int year) -> const std::vector<LunarMonth> & {
         auto found = monthsByYear.find(year);
         if (found == monthsByYear.end())
-            found = monthsByYear.insert(year, monthsOfLunarYear(year));
+            found = monthsByYear.insert(year, lunar::monthsOfYear(year));
         return *found;
     };
     QList<UpcomingBirthday> result;

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace qm {
@@ -20,10 +21,14 @@ struct Birthday {
 };
 
 // Reads the forms people write: 1990-05-03, 1990/5/3, 1990.5.3,
-// 1990年5月3日, 5月3日, 05-03, and after 农历 or 阴历 an optional
-// "1990年", an optional 闰, a month (正月, 三月, 冬月, 腊月, ...) and a day
-// (初八, 十二, 廿三, 二十三, 三十). Nothing for any other text or for a date
-// that does not exist (1990-02-30, 农历十三月); 2月29日 without a year is read.
+// 1990年5月3日, 5月3日, 05-03; and lunar dates with 农历 or 阴历, a year
+// before or after it (four digits or four numerals, 1990 or 一九九〇 /
+// 二零零零, with or without 年), an optional 闰, a month (正月, 三月, 冬月,
+// 腊月, ..., or 5月) and a day (初八, 十二, 廿三, 二十三, 三十, 卅, or 8, with
+// or without 日): 农历三月初八, 1990年农历五月初五, 农历二〇〇〇年腊月初八.
+// A trailing remark in brackets is left aside ("农历五月初五（端午）").
+// Nothing for any other text or for a date that does not exist (1990-02-30,
+// 农历十三月); 2月29日 without a year is read.
 std::optional<Birthday> readBirthday(const QString &text);
 
 // The first day on or after today on which the birthday falls. A lunar
@@ -50,6 +55,12 @@ struct NamedBirthText {
     QString name;
     QString born;  // the 出生年月 text
 };
+
+// The contacts whose 出生年月 holds a text that readBirthday() does not
+// read, each as its name and the text in quotes: 丁“小时候”. A year alone
+// or a year and a month (1990年, 1980年5月, 1980-05) gives no day to remind
+// of and is not listed.
+QStringList unreadableBirthTexts(const QList<NamedBirthText> &contacts);
 
 // The contacts whose next birthday falls within `days` days of today
 // (daysLeft from 0, today, to days inclusive), soonest first, then in list

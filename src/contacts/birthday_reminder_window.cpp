@@ -15,9 +15,20 @@ namespace qm {
 
 namespace {
 
-QList<UpcomingBirthday> nearBirthdays(AppContext &context)
+QList<UpcomingBirthday> nearBirthdays(AppContext &context, const QList<NamedBirthText> &contacts)
 {
-    return upcomingBirthdays(contactBirthTexts(context), context.services.clock->now().date(), birthdayReminderDays);
+    return upcomingBirthdays(contacts, context.services.clock->now().date(), birthdayReminderDays);
+}
+
+// The notice names at most ten texts, then how many more there are.
+QString unreadableBirthdaysNotice(const QStringList &unreadable)
+{
+    constexpr int named = 10;
+    QString list = unreadable.mid(0, named).join(QStringLiteral("、"));
+    if (unreadable.size() > named)
+        list += QStringLiteral(" 等 %1 位好友").arg(unreadable.size());
+    return QStringLiteral("无法识别的生日：%1\n以上生日不会提醒。请把出生年月写成“1990-05-03”“5月3日”或“农历三月初八”这样的形式。")
+        .arg(list);
 }
 
 }  // namespace
@@ -85,7 +96,10 @@ BirthdayReminderWindow *remindBirthdaysAtLogin(AppContext &context, QWidget *mai
 {
     if (!birthdayReminderOn(context))
         return nullptr;
-    const QList<UpcomingBirthday> birthdays = nearBirthdays(context);
+    const QList<NamedBirthText> contacts = contactBirthTexts(context);
+    if (const QStringList unreadable = unreadableBirthTexts(contacts); !unreadable.isEmpty())
+        context.services.messages->show(mainWindow, MessageRequest::notice(unreadableBirthdaysNotice(unreadable)));
+    const QList<UpcomingBirthday> birthdays = nearBirthdays(context, contacts);
     if (birthdays.isEmpty())
         return nullptr;
     auto *window = new BirthdayReminderWindow(context, birthdays, mainWindow);
@@ -95,7 +109,7 @@ BirthdayReminderWindow *remindBirthdaysAtLogin(AppContext &context, QWidget *mai
 
 BirthdayReminderWindow *openBirthdayReminder(AppContext &context, QWidget *mainWindow)
 {
-    auto *window = new BirthdayReminderWindow(context, nearBirthdays(context), mainWindow);
+    auto *window = new BirthdayReminderWindow(context, nearBirthdays(context, contactBirthTexts(context)), mainWindow);
     window->show();
     return window;
 }

@@ -33,8 +33,9 @@ private:
     GraphicButton *closeButton_;
 };
 
-// At login: when the reminder is on and a contact's birthday is near, opens
-// the reminder over the main window. Returns the window, or null.
+// At login, when the reminder is on: names the 出生年月 texts it cannot read
+// in one notice ("无法识别的生日：…"), then, when a contact's birthday is
+// near, opens the reminder over the main window. Returns the window, or null.
 BirthdayReminderWindow *remindBirthdaysAtLogin(AppContext &context, QWidget *mainWindow);
 
 // The side menu's "生日提醒": opens the reminder whatever it finds.

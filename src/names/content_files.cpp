@@ -79,7 +79,9 @@ const ContentLayout &contentLayout(const QString &name)
 
 QList<FieldSpec> strokeFileFields()
 {
-    return {{QStringLiteral("字"), FieldType::Text}, {QStringLiteral("笔画数"), FieldType::Integer}};
+    return {{QStringLiteral("字"), FieldType::Text},
+            {QStringLiteral("笔画数"), FieldType::Integer},
+            {QStringLiteral("姓氏笔画"), FieldType::Integer}};
 }
 
 ContentSource readContentSource(const QString &path, const ContentLayout &layout)

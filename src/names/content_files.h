@@ -21,7 +21,9 @@ struct ContentLayout {
 const QList<ContentLayout> &contentLayouts();
 const ContentLayout &contentLayout(const QString &name);
 
-// The stroke file "xsi": the character (text), its stroke count (integer).
+// The stroke file "xsi": the character (text), its stroke count (integer)
+// and its stroke count as a surname (integer, 0 where the surname counts as
+// the character does). A file of an earlier version has the first two only.
 QList<FieldSpec> strokeFileFields();
 
 // The records of one content file, read from its source text.

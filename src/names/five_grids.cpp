@@ -2,7 +2,6 @@
 
 #include "names/content_files.h"
 #include "platform/record_database.h"
-#include "platform/text/gbk.h"
 
 #include <QList>
 #include <QStringList>
@@ -11,27 +10,23 @@ namespace qm {
 
 namespace {
 
-// The strokes of the characters of a box: the whole text when it is one
-// character, else its 2-byte pieces; empty for an unsupported length.
+// The strokes of the characters of a box; empty for more than three.
 struct BoxStrokes {
     QList<int> counts;   // per character, 0 when missing
     bool found = false;  // for one character: it was found
     QString missing;     // the first character not found
 };
 
-BoxStrokes strokesOfBox(RecordDatabase &database, const QString &text)
+using StrokeLookup = std::optional<int> (*)(RecordDatabase &, const QString &);
+
+BoxStrokes strokesOfBox(RecordDatabase &database, const QString &text, StrokeLookup lookUp)
 {
     BoxStrokes box;
-    const QByteArray bytes = gbkBytes(text);
-    QStringList characters;
-    if (bytes.size() == 2) {
-        characters = {text};
-    } else if (bytes.size() == 4 || bytes.size() == 6) {
-        for (qsizetype start = 0; start < bytes.size(); start += 2)
-            characters.append(fromGbk(bytes.mid(start, 2)));
-    }
+    QStringList characters = nameCharacters(text);
+    if (characters.size() > 3)
+        characters.clear();
     for (const QString &character : std::as_const(characters)) {
-        const std::optional<int> count = strokeCount(database, character);
+        const std::optional<int> count = lookUp(database, character);
         if (!count && box.missing.isEmpty())
             box.missing = character;
         box.counts.append(count.value_or(0));
@@ -50,6 +45,14 @@ int sum(const QList<int> &counts)
 
 }  // namespace
 
+QStringList nameCharacters(const QString &text)
+{
+    QStringList characters;
+    for (const char32_t character : text.toUcs4())
+        characters.append(QString::fromUcs4(&character, 1));
+    return characters;
+}
+
 std::optional<int> strokeCount(RecordDatabase &database, const QString &character)
 {
     if (lastMatchingRecord(database, [&] { return database.field(1).toString() == character; }) == 0)
@@ -57,10 +60,18 @@ std::optional<int> strokeCount(RecordDatabase &database, const QString &characte
     return static_cast<int>(database.field(2).toDouble());
 }
 
+std::optional<int> surnameStrokeCount(RecordDatabase &database, const QString &character)
+{
+    if (lastMatchingRecord(database, [&] { return database.field(1).toString() == character; }) == 0)
+        return std::nullopt;
+    const int asSurname = database.fields().size() >= 3 ? static_cast<int>(database.field(3).toDouble()) : 0;
+    return asSurname > 0 ? asSurname : static_cast<int>(database.field(2).toDouble());
+}
+
 FiveGrids computeFiveGrids(RecordDatabase &database, const QString &surname, const QString &givenName)
 {
     FiveGrids grids;
-    const BoxStrokes family = strokesOfBox(database, surname);
+    const BoxStrokes family = strokesOfBox(database, surname, surnameStrokeCount);
     int lastFamily = 0;
     if (family.counts.size() == 1) {
         if (family.found) {
@@ -74,7 +85,7 @@ FiveGrids computeFiveGrids(RecordDatabase &database, const QString &surname, con
         lastFamily = family.counts.last();
     }
 
-    const BoxStrokes given = strokesOfBox(database, givenName);
+    const BoxStrokes given = strokesOfBox(database, givenName, strokeCount);
     if (given.counts.size() == 1) {
         if (given.found) {
             grids.earth = given.counts[0] + 1;

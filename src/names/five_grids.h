@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace qm {
@@ -25,13 +26,24 @@ struct FiveGrids {
 // character; nullopt when no record holds it.
 std::optional<int> strokeCount(RecordDatabase &database, const QString &character);
 
+// The same for a character of a surname: field 3 of that record, the count
+// of the surname's form (种 9 where the word counts 種 14), when the file has
+// the field and it is above 0; else field 2.
+std::optional<int> surnameStrokeCount(RecordDatabase &database, const QString &character);
+
+// The characters of a name: one text per code point (a surrogate pair kept
+// whole), so that a character outside GBK counts as one like any other.
+QStringList nameCharacters(const QString &text);
+
 // The five grids of a surname and a given name as typed, with the stroke
-// file current. Each box is cut by its length in GBK bytes: 2, 4 or 6 bytes
-// are one, two or three characters; any other length forms no grid and
-// counts no strokes. A one-character surname or given name forms its grids
+// file current. Each box is cut into its characters (nameCharacters): one,
+// two or three characters are looked up; any other count forms no grid and
+// counts no strokes. The surname's characters count as surnames
+// (surnameStrokeCount). A one-character surname or given name forms its grids
 // only when found (adding 1); two or three characters always form them, a
-// missing character counting 0 (and named in `missing`). 总格 sums the strokes of every character
-// looked up; 外格 = 天格 + 地格 − 人格.
+// missing character counting 0 (and named in `missing`, which callers show
+// instead of the grids). 总格 sums the strokes of every character looked up;
+// 外格 = 天格 + 地格 − 人格.
 FiveGrids computeFiveGrids(RecordDatabase &database, const QString &surname, const QString &givenName);
 
 }  // namespace qm

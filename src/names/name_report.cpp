@@ -2,7 +2,6 @@
 
 #include "names/content_files.h"
 #include "names/numerology.h"
-#include "platform/text/gbk.h"
 #include "shell/app_context.h"
 
 namespace qm {
@@ -101,20 +100,21 @@ PersonalReport personalReport(AppContext &context, const QString &surname, const
     return report;
 }
 
-std::optional<QString> companyReport(AppContext &context, const QString &companyName)
+CompanyReport companyReport(AppContext &context, const QString &companyName)
 {
+    const QStringList characters = nameCharacters(companyName);
+    if (characters.size() > 10)
+        return {CompanyReport::Outcome::TooLong, {}, {}};
     RecordDatabase &database = context.database;
     openContent(context, QStringLiteral("xsi"));
-    const QByteArray bytes = gbkBytes(companyName);
-    const qsizetype characters = bytes.size() / 2;
-    if (characters > 10)
-        return std::nullopt;
     int strokes = 0;
-    if (characters == 1) {
-        strokes = strokeCount(database, companyName).value_or(0);
-    } else {
-        for (qsizetype index = 0; index < characters; ++index)
-            strokes += strokeCount(database, fromGbk(bytes.mid(index * 2, 2))).value_or(0);
+    for (const QString &character : characters) {
+        const std::optional<int> count = strokeCount(database, character);
+        if (!count) {
+            database.closeCurrent();
+            return {CompanyReport::Outcome::CharacterMissing, {}, character};
+        }
+        strokes += *count;
     }
     database.closeCurrent();
 
@@ -127,8 +127,10 @@ std::optional<QString> companyReport(AppContext &context, const QString &company
     const QString verdict = isUnfavourableForCompany(number)
                                 ? section + QStringLiteral("此公司的名称不妥，建议重新取名，请按下建议选择：") + lineBreak
                                 : section + QStringLiteral("  公司的名称符合数理之要求，祝你生意兴隆！");
-    return QString(14, QLatin1Char(' ')) + companyName + section + QStringLiteral("你公司的数理是：")
-           + QString::number(number) + section + text + verdict;
+    return {CompanyReport::Outcome::Written,
+            QString(14, QLatin1Char(' ')) + companyName + section + QStringLiteral("你公司的数理是：")
+                + QString::number(number) + section + text + verdict,
+            {}};
 }
 
 }  // namespace qm

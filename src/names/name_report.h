@@ -21,11 +21,18 @@ struct PersonalReport {
 // text empty; the headings are always written.
 PersonalReport personalReport(AppContext &context, const QString &surname, const QString &givenName, FiveGrids &grids);
 
-// The company report of a name of at most ten characters (its GBK length
-// halved): the stroke sum of its 2-byte pieces (a one-character name looked up
-// whole), reduced into 1..80, with that number's company text and verdict.
-// nullopt for more than ten characters. Opens and closes the stroke file and
-// the number file.
-std::optional<QString> companyReport(AppContext &context, const QString &companyName);
+// The company report of a name of at most ten characters (code points):
+// the stroke sum of its characters, reduced into 1..80, with that number's
+// company text and verdict. Opens and closes the stroke file and the number
+// file. Refused, with nothing written, for more than ten characters
+// (TooLong, no file opened) and for a character the stroke file lacks
+// (CharacterMissing, the character in `missing`).
+struct CompanyReport {
+    enum class Outcome { Written, TooLong, CharacterMissing };
+    Outcome outcome = Outcome::Written;
+    QString text;     // the report, when written
+    QString missing;  // CharacterMissing: the first character the stroke file lacks
+};
+CompanyReport companyReport(AppContext &context, const QString &companyName);
 
 }  // namespace qm

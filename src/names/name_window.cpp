@@ -254,16 +254,15 @@ bool NameWindow::showFiveGrids()
     grids_ = computeFiveGrids(context_.database, surname, givenName);
     if (!grids_.missing.isEmpty()) {
         // No grid with a missing character counted as 0: name it instead.
-        showDownward(surnameLabel_, traditionalNameForm(surname));
+        showDownward(surnameLabel_, traditionalSurnameForm(surname));
         showDownward(givenNameLabel_, traditionalNameForm(givenName));
         report_->clear();
-        context_.services.messages->show(
-            this, MessageRequest::notice(QStringLiteral("字库中没有'%1'的笔画，请在笔画库中加入").arg(grids_.missing)));
+        showMissingCharacter(grids_.missing);
         return false;
     }
     if (grids_.heavenShown)
         showStrokesIn(heavenLabel_, QStringLiteral("天格"), grids_.heaven);
-    showDownward(surnameLabel_, traditionalNameForm(surname));
+    showDownward(surnameLabel_, traditionalSurnameForm(surname));
     if (grids_.personShown) {
         showStrokesIn(personLabel_, QStringLiteral("人格"), grids_.person);
         showStrokesIn(earthLabel_, QStringLiteral("地格"), grids_.earth);
@@ -283,12 +282,25 @@ void NameWindow::showPersonalReport()
 
 void NameWindow::showCompanyReport()
 {
-    const std::optional<QString> report = companyReport(context_, companyEdit_->text());
-    if (!report) {
+    const CompanyReport report = companyReport(context_, companyEdit_->text());
+    switch (report.outcome) {
+    case CompanyReport::Outcome::TooLong:
         context_.services.messages->show(this, MessageRequest::notice(QStringLiteral("不能分析大于10汉字")));
-        return;
+        break;
+    case CompanyReport::Outcome::CharacterMissing:
+        report_->clear();
+        showMissingCharacter(report.missing);
+        break;
+    case CompanyReport::Outcome::Written:
+        setReportText(report.text);
+        break;
     }
-    setReportText(*report);
+}
+
+void NameWindow::showMissingCharacter(const QString &character)
+{
+    context_.services.messages->show(
+        this, MessageRequest::notice(QStringLiteral("字库中没有'%1'的笔画，请在笔画库中加入").arg(character)));
 }
 
 void NameWindow::editStrokeFile()

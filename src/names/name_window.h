@@ -43,7 +43,10 @@ private:
     // lacks named to the user and no grid shown, when a name has one.
     bool showFiveGrids();
     void showPersonalReport();
+    // The company report; a character the stroke file lacks is named and
+    // the report area emptied instead.
     void showCompanyReport();
+    void showMissingCharacter(const QString &character);
     void editStrokeFile();
     void runToolbarCommand(int index);
     void saveReport();

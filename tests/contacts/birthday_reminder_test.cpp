@@ -50,6 +50,9 @@ private Q_SLOTS:
     void loginShowsTheBirthdaysOfTheNextSevenDays()
     {
         login();
+        // 丁's text is named once, before the list of those that were read.
+        QCOMPARE(fixture->messages.texts(),
+                 QStringList{"无法识别的生日：丁“小时候”\n以上生日不会提醒。请把出生年月写成“1990-05-03”“5月3日”或“农历三月初八”这样的形式。"});
         QWidget *reminder = reminderWindow();
         QVERIFY(reminder);
         QVERIFY(reminder->isVisible());
@@ -82,8 +85,10 @@ private Q_SLOTS:
         closeReminder();
         delete window.data();
 
+        fixture->messages.requests.clear();
         login();
         QVERIFY(!reminderWindow());
+        QCOMPARE(fixture->messages.texts(), QStringList());  // nothing at login while the reminder is off
         clickMenu(6, 6);  // "生日提醒" opens it whatever the setting
         QWidget *reminder = reminderWindow();
         QVERIFY(reminder);

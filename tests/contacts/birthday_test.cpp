@@ -37,6 +37,23 @@ private Q_SLOTS:
         QTest::newRow("冬月三十") << "农历冬月三十" << true << lunarDay(0, 11, false, 30);
         QTest::newRow("十二月二十一") << "农历十二月二十一" << true << lunarDay(0, 12, false, 21);
         QTest::newRow("十一月十五") << "农历十一月十五" << true << lunarDay(0, 11, false, 15);
+        QTest::newRow("year before 农历") << "1990年农历五月初五" << true << lunarDay(1990, 5, false, 5);
+        QTest::newRow("year without 年") << "农历1990五月初五" << true << lunarDay(1990, 5, false, 5);
+        QTest::newRow("year before 阴历 without 年") << "1990阴历冬月初一" << true << lunarDay(1990, 11, false, 1);
+        QTest::newRow("卅") << "农历腊月卅" << true << lunarDay(0, 12, false, 30);
+        QTest::newRow("year in numerals with 〇") << "农历二〇〇〇年腊月初八" << true << lunarDay(2000, 12, false, 8);
+        QTest::newRow("year in numerals with 零") << "一九九零年农历正月十五" << true << lunarDay(1990, 1, false, 15);
+        QTest::newRow("remark in brackets") << "农历五月初五（端午）" << true << lunarDay(0, 5, false, 5);
+        QTest::newRow("remark in ASCII brackets") << "农历1990年闰四月廿一 (老家算的)" << true << lunarDay(1990, 4, true, 21);
+        QTest::newRow("month and day in digits") << "农历1990年5月5日" << true << lunarDay(1990, 5, false, 5);
+        QTest::newRow("day with 日") << "阴历八月十五日" << true << lunarDay(0, 8, false, 15);
+        QTest::newRow("solar with a remark") << "1990-05-03（身份证）" << true << solar(1990, 5, 3);
+        QTest::newRow("year on both sides") << "1990年农历1990年五月初五" << false << Birthday{};
+        QTest::newRow("three-numeral year") << "农历九〇年五月初五" << false << Birthday{};
+        QTest::newRow("lunar month 13 in digits") << "农历13月初一" << false << Birthday{};
+        QTest::newRow("lunar day 31 in digits") << "农历5月31日" << false << Birthday{};
+        QTest::newRow("卅一") << "农历腊月卅一" << false << Birthday{};
+        QTest::newRow("remark alone") << "（端午）" << false << Birthday{};
         QTest::newRow("30 February") << "1990-02-30" << false << Birthday{};
         QTest::newRow("29 February in a common year") << "1990-02-29" << false << Birthday{};
         QTest::newRow("year and month only") << "1980年5月" << false << Birthday{};
@@ -83,13 +100,19 @@ private Q_SLOTS:
         QTest::newRow("leap month in a year without it: the ordinary month")
             << "农历闰六月初一" << QDate(2025, 9, 1) << QDate(2026, 7, 14);
         QTest::newRow("ordinary month in a leap year") << "农历六月初一" << QDate(2025, 6, 1) << QDate(2025, 6, 25);
+        // Lunar 2100 begins on 9 February 2100; its 腊月 begins on 31 December,
+        // the calendar's last day, and runs past it.
+        QTest::newRow("lunar year 2100") << "农历五月初五" << QDate(2100, 3, 1) << QDate(2100, 6, 12);
+        QTest::newRow("lunar 2100: 腊月 on the last day") << "农历腊月初一" << QDate(2100, 12, 1) << QDate(2100, 12, 31);
+        QTest::newRow("lunar 2100: past the last day, nothing") << "农历腊月初二" << QDate(2100, 12, 1) << QDate();
+        QTest::newRow("written with a remark") << "1990年农历五月初五（端午）" << QDate(2026, 5, 1) << QDate(2026, 6, 19);
     }
     void nextBirthday()
     {
         QFETCH(QString, born);
         QFETCH(QDate, today);
         QFETCH(QDate, next);
-        QCOMPARE(qm::nextBirthday(*readBirthday(born), today), std::optional<QDate>(next));
+        QCOMPARE(qm::nextBirthday(*readBirthday(born), today), next.isValid() ? std::optional<QDate>(next) : std::nullopt);
     }
 
     void upcomingListsTheNextSevenDaysSoonestFirst()
@@ -114,6 +137,17 @@ private Q_SLOTS:
         QCOMPARE(upcoming[2].name, QStringLiteral("七天后"));
         QCOMPARE(upcoming[2].daysLeft, 7);
         QCOMPARE(upcoming[2].age, std::optional<int>(36));
+    }
+
+    void unreadableTextsAreListedWithTheirNames()
+    {
+        const QList<NamedBirthText> contacts = {
+            {QStringLiteral("甲"), QStringLiteral("农历腊月卅")},      {QStringLiteral("乙"), QStringLiteral("小时候")},
+            {QStringLiteral("丙"), QStringLiteral("1980年5月")},       {QStringLiteral("丁"), QStringLiteral("1990年")},
+            {QStringLiteral("戊"), QStringLiteral("1980-05（户口）")}, {QStringLiteral("己"), QStringLiteral(" 农历13月初一 ")},
+            {QStringLiteral("庚"), QStringLiteral("  ")},
+        };
+        QCOMPARE(unreadableBirthTexts(contacts), (QStringList{"乙“小时候”", "己“农历13月初一”"}));
     }
 
     void ageCountsLunarYearsForALunarBirthday()

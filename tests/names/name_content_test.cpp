@@ -170,6 +170,33 @@ private Q_SLOTS:
         QCOMPARE(traditionalNameForm(typed), shown);
     }
 
+    // A surname counts the form the surname is written in, which may differ
+    // from the same character in a given name.
+    void surnamesCountTheirOwnForm_data()
+    {
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<int>("asSurname");
+        QTest::addColumn<int>("inGivenName");
+        QTest::addColumn<QString>("surnameForm");
+        QTest::newRow("种: 种 as a surname, 種 in names") << "种" << 9 << 14 << "种";
+        QTest::newRow("么: the surname 幺") << "么" << 3 << 14 << "幺";
+        QTest::newRow("贠: added, as 貟") << "贠" << 9 << 9 << "貟";
+        QTest::newRow("托: 托 in names, not 託") << "托" << 7 << 7 << "托";
+        QTest::newRow("刘: no surname form of its own") << "刘" << 15 << 15 << "劉";
+    }
+    void surnamesCountTheirOwnForm()
+    {
+        QFETCH(QString, character);
+        QFETCH(int, asSurname);
+        QFETCH(int, inGivenName);
+        QFETCH(QString, surnameForm);
+        RecordDatabase database;
+        QVERIFY(openCurrent(database, QStringLiteral("xsi")));
+        QCOMPARE(surnameStrokeCount(database, character), std::optional<int>(asSurname));
+        QCOMPARE(strokeCount(database, character), std::optional<int>(inGivenName));
+        QCOMPARE(traditionalSurnameForm(character), surnameForm);
+    }
+
     void completeSourceGivesOneRecordPerKey()
     {
         const ContentLayout &layout = contentLayout(QStringLiteral("xg"));
@@ -276,6 +303,48 @@ private Q_SLOTS:
         report = runGenerator(list, sources, folder, last);
         QVERIFY2(!report.contains(QStringLiteral("wrote")), qPrintable(report));
         QCOMPARE(storedCharacters(strokes), (QStringList{"刘16", "张12", "陈16", "犇12"}));
+    }
+
+    // A stroke file of the version before surname counts, edited or not,
+    // takes the surname counts of the new list and keeps the user's edits.
+    void generatorBringsSurnameCountsIntoAnEarlierStrokeFile_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("as written") << false;
+        QTest::newRow("edited by the user") << true;
+    }
+    void generatorBringsSurnameCountsIntoAnEarlierStrokeFile()
+    {
+        QFETCH(bool, edited);
+        QTemporaryDir dir;
+        const QString list = dir.filePath(QStringLiteral("strokes.txt"));
+        const QString folder = dir.filePath(QStringLiteral("data1"));
+        const QString last = dir.filePath(QStringLiteral("last.txt"));
+        const QString strokes = folder + QStringLiteral("/xsi");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(RecordDatabase::create(strokes, AppContext::contentPassword(),
+                                       {{QStringLiteral("字"), FieldType::Text}, {QStringLiteral("笔画数"), FieldType::Integer}}));
+        {
+            RecordDatabase database;
+            QVERIFY(database.open(strokes, AppContext::contentPassword()));
+            database.makeCurrent(strokes);
+            QVERIFY(database.addRecord({QStringLiteral("刘"), 15}) && database.addRecord({QStringLiteral("种"), 14}));
+            if (edited)
+                QVERIFY(database.addRecord({QStringLiteral("犇"), 12}));
+        }
+        QVERIFY(writeText(last, QStringLiteral("刘\t劉\t15\n种\t種\t14\n")));
+        QVERIFY(writeText(list, QStringLiteral("刘\t劉\t15\n种\t種\t14\t种\t9\n")));
+        const QString report = runGenerator(list, dir.filePath(QStringLiteral("content")), folder, last);
+        QVERIFY2(report.contains(QStringLiteral("wrote")), qPrintable(report));
+
+        RecordDatabase database;
+        QVERIFY(database.open(strokes, AppContext::contentPassword()));
+        database.makeCurrent(strokes);
+        QCOMPARE(database.recordCount(), edited ? 3 : 2);
+        QCOMPARE(surnameStrokeCount(database, QStringLiteral("种")), std::optional<int>(9));
+        QCOMPARE(strokeCount(database, QStringLiteral("种")), std::optional<int>(14));
+        QCOMPARE(surnameStrokeCount(database, QStringLiteral("刘")), std::optional<int>(15));
+        QCOMPARE(strokeCount(database, QStringLiteral("犇")), edited ? std::optional<int>(12) : std::nullopt);
     }
 
     void everyShippedKeyIsPresentExactlyOnce_data()

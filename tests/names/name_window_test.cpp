@@ -38,7 +38,11 @@ const QList<QPair<QString, int>> fixtureStrokes = {
     {"官", 8},  {"张", 11}, {"三", 3}, {"李", 7},  {"马", 10}, {"雷", 13}, {"一", 1},
     {"九", 9},  {"丁", 6},  {"甲", 40}, {"乙", 41}, {"丙", 40}, {"李", 9},
     {"步", 7},  {"六", 6},  {"孤", 8},  {"雯", 12}, {"霖", 16}, {"馨", 20},
+    // Outside GBK: 𠮷 beyond the basic plane, 䶮 in the first extension.
+    {"刘", 15}, {"𠮷", 6},  {"祥", 11}, {"䶮", 20},
 };
+// Records with a count as a surname: 種 in words, 种 as a surname.
+const QList<QVariantList> fixtureSurnameStrokes = {{QStringLiteral("种"), 14, 9}};
 
 // Content texts that name their key: "成功k人e" is the success text for 天格
 // element k in the record of 人格 element e, and so on.
@@ -72,6 +76,7 @@ bool writeFixtureContent(const QString &folder)
     QList<QVariantList> strokes;
     for (const auto &[character, count] : fixtureStrokes)
         strokes.append({character, count});
+    strokes += fixtureSurnameStrokes;
     bool ok = writeRecordFile(folder, QStringLiteral("xsi"), strokeFileFields(), strokes);
     for (const ContentLayout &layout : contentLayouts()) {
         QList<QVariantList> records;
@@ -174,7 +179,11 @@ private Q_SLOTS:
         QTest::newRow("second of the given name missing") << "王" << "玲垚" << QStringList{"王", "玲垚"} + none << "垚";
         QTest::newRow("first missing one named") << "垚" << "燚" << QStringList{"垚", "燚"} + none << "垚";
         QTest::newRow("four characters") << "欧阳上官" << "玲" << QStringList{"歐陽上官", "玲", "", "人格 10", "地格 11", "外格 1", "总格 10"} << "";
-        QTest::newRow("latin letter") << "王a" << "玲" << QStringList{"王a", "玲", "", "人格 10", "地格 11", "外格 1", "总格 10"} << "";
+        QTest::newRow("latin letter: a character the file lacks") << "王a" << "玲" << QStringList{"王a", "玲"} + none << "a";
+        QTest::newRow("outside the basic plane") << "王" << "𠮷祥" << QStringList{"王", "𠮷祥", "天格 5", "人格 10", "地格 17", "外格 12", "总格 21"} << "";
+        QTest::newRow("outside GBK, one and one") << "刘" << "䶮" << QStringList{"劉", "龑", "天格 16", "人格 35", "地格 21", "外格 2", "总格 35"} << "";
+        QTest::newRow("surname in its own form") << "种" << "种" << QStringList{"种", "種", "天格 10", "人格 23", "地格 15", "外格 2", "总格 23"} << "";
+        QTest::newRow("outside GBK and missing") << "王" << "𠮷𠀀" << QStringList{"王", "𠮷𠀀"} + none << "𠀀";
     }
 
     // A character the stroke file lacks is named, and no grid or report is
@@ -286,8 +295,7 @@ private Q_SLOTS:
         QTest::newRow("sum 160") << "甲丙甲丙" << 80 << false;
         QTest::newRow("empty") << "" << 80 << false;
         QTest::newRow("ten characters") << "一一一一一一一一一王" << 13 << true;
-        QTest::newRow("latin letter, looked up whole") << "明a" << 80 << false;
-        QTest::newRow("split after a latin letter") << "a明官" << 80 << false;
+        QTest::newRow("outside GBK") << "刘䶮𠮷祥" << 52 << true;
     }
 
     void companyReports()
@@ -308,13 +316,33 @@ private Q_SLOTS:
         QCOMPARE(fixture->messages.requests.size(), 1);
     }
 
+    void companyNameWithACharacterTheFileLacksIsNamed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("latin letter") << "明a" << "a";
+        QTest::newRow("outside the basic plane") << "明𠀀官" << "𠀀";
+    }
+
+    void companyNameWithACharacterTheFileLacksIsNamed()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, missing);
+        chooseMode("单选框1");
+        type("编辑框1", name);
+        clickStart();
+        QCOMPARE(fixture->messages.texts(), (QStringList{"请输入你想好的公司名称，10字之内",
+                                                         QStringLiteral("字库中没有'%1'的笔画，请在笔画库中加入").arg(missing)}));
+        QCOMPARE(report(), QString());
+    }
+
     void elevenCharactersAreRefused()
     {
         chooseMode("单选框1");
         type("编辑框1", "明官");
         clickStart();
         const QString analysed = report();
-        type("编辑框1", "一一一一一一一一一一一");
+        type("编辑框1", "一一一一一一一一𠮷𠮷𠮷");  // eleven characters, three of them two UTF-16 units
         clickStart();
         QCOMPARE(fixture->messages.texts(), (QStringList{"请输入你想好的公司名称，10字之内", "不能分析大于10汉字"}));
         QCOMPARE(report(), analysed);
@@ -459,7 +487,7 @@ private Q_SLOTS:
             editor->close();
         });
         QTest::mousePress(picture, Qt::LeftButton);
-        QCOMPARE(rows, int(fixtureStrokes.size()));
+        QCOMPARE(rows, int(fixtureStrokes.size() + fixtureSurnameStrokes.size()));
         QCOMPARE(current, fixture->context.contentPath(QStringLiteral("xsi")));
         QVERIFY(!fixture->context.database.isOpen(current));
     }

@@ -56,6 +56,9 @@ private Q_SLOTS:
         // UTC+8 on the 18th falls at 23:47:22 on the 17th.
         QTest::newRow("tenth month 1914") << QDate(1914, 11, 17) << 1914 << 10 << "十月";
         QTest::newRow("first month 1916") << QDate(1916, 2, 3) << 1916 << 1 << "正月";
+        // The new moon at 23:52 Beijing mean time on 23 April 1906; the
+        // almanac of that year began the month on the 24th, and its day counts.
+        QTest::newRow("fourth month 1906, as published") << QDate(1906, 4, 24) << 1906 << 4 << "四月";
     }
     void monthStarts()
     {

@@ -39,10 +39,12 @@ void ContactWindow::chooseCategory(const QString &category)
 void ContactWindow::typeText(QWidget *widget, const QString &text)
 {
     widget->setFocus();
-    for (const QChar character : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+    // One key a character: a character beyond the basic plane arrives whole, as its surrogate pair.
+    for (const char32_t code : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&code, 1);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, character);
         QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(character));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, character);
         QApplication::sendEvent(widget, &release);
     }
 }

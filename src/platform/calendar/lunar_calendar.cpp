@@ -96,6 +96,21 @@ std::optional<LunarDate> lunarDate(const QDate &date)
     return LunarDate{month.year, month.number, month.leap, day - month.firstDay + 1};
 }
 
+std::vector<LunarMonth> monthsOfYear(int lunarYear)
+{
+    std::vector<LunarMonth> result;
+    if (lunarYear < firstSupportedDay().year() - 1 || lunarYear > lastSupportedDay().year())
+        return result;
+    const std::vector<Month> &list = months();
+    // The table's last entry only closes the month before it.
+    for (size_t i = 0; i + 1 < list.size(); ++i) {
+        if (list[i].year == lunarYear)
+            result.push_back({QDate::fromJulianDay(list[i].firstDay + epochJulianDay), list[i].number, list[i].leap,
+                              list[i + 1].firstDay - list[i].firstDay});
+    }
+    return result;
+}
+
 QString monthName(int month, bool leap)
 {
     static const char16_t *const names[] = {u"正月", u"二月", u"三月", u"四月", u"五月", u"六月",

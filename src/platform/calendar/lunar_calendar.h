@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <vector>
 
 // The Chinese calendar from 1900-01-01 to 2100-12-31, read from a table that
 // the build computes from the astronomical series (data/lunar). Times are
@@ -24,6 +25,18 @@ struct LunarDate {
 
 // The lunar date of a day; nothing outside the supported range.
 std::optional<LunarDate> lunarDate(const QDate &date);
+
+struct LunarMonth {
+    QDate first;    // its first day
+    int month = 0;  // 1..12
+    bool leap = false;
+    int length = 0;  // 29 or 30
+};
+// The months of a lunar year in order, as the table holds them, for every
+// year that begins within the supported range (1899 to 2100); empty for
+// another year. The last months of 1899 and 2100 run past the supported
+// range's ends: their days are given, but lunarDate() refuses them.
+std::vector<LunarMonth> monthsOfYear(int lunarYear);
 
 // "正月" .. "十月", "冬月", "腊月", with "闰" before a leap month.
 QString monthName(int month, bool leap);
