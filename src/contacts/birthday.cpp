@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace qm {
@@ -237,6 +238,34 @@ QList<UpcomingBirthday> upcomingBirthdays(const QList<NamedBirthText> &contacts,
     }
     std::stable_sort(result.begin(), result.end(),
                      [](const UpcomingBirthday &a, const UpcomingBirthday &b) { return a.daysLeft < b.daysLeft; });
+    return result;
+}
+
+QList<QList<QDate>> birthdaysFrom(const QList<Birthday> &birthdays, const QDate &first, int count)
+{
+    // The birthdays share the lunar years they look into: read their months once.
+    std::map<int, std::vector<LunarMonth>> monthsByYear;
+    const auto monthsOf = [&monthsByYear](int year) -> const std::vector<LunarMonth> & {
+        auto found = monthsByYear.find(year);
+        if (found == monthsByYear.end())
+            found = monthsByYear.emplace(year, monthsOfLunarYear(year)).first;
+        return found->second;
+    };
+    QList<QList<QDate>> result;
+    result.reserve(birthdays.size());
+    for (const Birthday &birthday : birthdays) {
+        QList<QDate> days;
+        if (first.isValid()) {
+            std::optional<QDate> day = first;
+            for (QDate from = first; int(days.size()) < count; from = day->addDays(1)) {
+                day = birthday.lunar ? nextLunarBirthday(birthday, from, monthsOf) : nextSolarBirthday(birthday, from);
+                if (!day)
+                    break;
+                days.append(*day);
+            }
+        }
+        result.append(days);
+    }
     return result;
 }
 
