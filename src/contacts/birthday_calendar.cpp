@@ -17,6 +17,13 @@ struct ComponentFree {
 };
 using Component = std::unique_ptr<icalcomponent, ComponentFree>;
 
+void appendText(QByteArray &bytes, icalcomponent *component)
+{
+    char *text = icalcomponent_as_ical_string_r(component);
+    bytes.append(text);
+    icalmemory_free_buffer(text);
+}
+
 icaltimetype dayOf(const QDate &date)
 {
     icaltimetype day{};
@@ -175,6 +182,23 @@ BirthdayCalendar birthdayCalendar(const QList<NamedBirthText> &contacts, const Q
     icalproperty *calendarName = icalproperty_new_x(QStringLiteral("生日").toUtf8().constData());
     icalproperty_set_x_name(calendarName, "X-WR-CALNAME");
     icalcomponent_add_property(calendar.get(), calendarName);
+    // Each event is written out and freed as soon as it is made, between
+    // the calendar's own lines: one tree of every event would take as much
+    // time again in allocations.
+    QByteArray frame;
+    appendText(frame, calendar.get());
+    const qsizetype frameEnd = frame.lastIndexOf("END:VCALENDAR");
+    qsizetype events = 0;
+    for (int n = 0; n < birthdays.size(); ++n)
+        events += birthdays[n].lunar ? days[n].size() : std::min<qsizetype>(days[n].size(), 1);
+    constexpr qsizetype bytesPerEvent = 640;  // a lunar event takes about 520
+    result.text.reserve(frame.size() + events * bytesPerEvent);
+    result.text.append(frame.constData(), frameEnd);
+    const auto append = [&result](icalcomponent *event) {
+        const Component written(event);
+        appendText(result.text, event);
+        ++result.events;
+    };
     for (int n = 0; n < birthdays.size(); ++n) {
         const Birthday &birthday = birthdays[n];
         const QString &key = keys[readable[n]];
@@ -183,18 +207,14 @@ BirthdayCalendar birthdayCalendar(const QList<NamedBirthText> &contacts, const Q
             continue;
         if (birthday.lunar) {
             for (const QDate &day : days[n])
-                icalcomponent_add_component(calendar.get(), lunarEvent(key, birthday, day, stamp, name));
+                append(lunarEvent(key, birthday, day, stamp, name));
             ++result.lunarBirthdays;
-            result.events += int(days[n].size());
         } else {
-            icalcomponent_add_component(calendar.get(), solarEvent(key, birthday, days[n].first(), stamp, name));
+            append(solarEvent(key, birthday, days[n].first(), stamp, name));
             ++result.solarBirthdays;
-            ++result.events;
         }
     }
-    char *text = icalcomponent_as_ical_string_r(calendar.get());
-    result.text = QByteArray(text);
-    icalmemory_free_buffer(text);
+    result.text += frame.mid(frameEnd);
     return result;
 }
 
