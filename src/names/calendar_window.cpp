@@ -36,7 +36,9 @@ CalendarWindow::CalendarWindow(AppContext &context, QWidget *parent)
     calendar_->setGeometry(0, 0, 365, 262);
     tabs_->addTab(page, QStringLiteral("公历农历对照表"));
     exportButton_->setObjectName(QStringLiteral("导出生日日历按钮"));
-    exportButton_->setFlat(true);
+    exportButton_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 8px; color: %1; }"
+                                                "QPushButton:hover { text-decoration: underline; }")
+                                     .arg(theme::accent().darker(140).name()));
     exportButton_->setCursor(Qt::PointingHandCursor);
     exportButton_->hide();
     tabs_->setCornerWidget(exportButton_, Qt::TopRightCorner);
