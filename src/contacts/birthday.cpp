@@ -254,16 +254,13 @@ QList<QList<QDate>> birthdaysFrom(const QList<Birthday> &birthdays, const QDate 
     QList<QList<QDate>> result;
     result.reserve(birthdays.size());
     for (const Birthday &birthday : birthdays) {
+        const auto next = [&](const QDate &from) {
+            return birthday.lunar ? nextLunarBirthday(birthday, from, monthsOf) : nextSolarBirthday(birthday, from);
+        };
         QList<QDate> days;
-        if (first.isValid()) {
-            std::optional<QDate> day = first;
-            for (QDate from = first; int(days.size()) < count; from = day->addDays(1)) {
-                day = birthday.lunar ? nextLunarBirthday(birthday, from, monthsOf) : nextSolarBirthday(birthday, from);
-                if (!day)
-                    break;
-                days.append(*day);
-            }
-        }
+        for (std::optional<QDate> day = first.isValid() ? next(first) : std::nullopt; day && days.size() < count;
+             day = next(day->addDays(1)))
+            days.append(*day);
         result.append(days);
     }
     return result;
