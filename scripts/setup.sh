@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-charts-dev libgl-dev
   libsqlcipher-dev libssl-dev libicu-dev libopencc-dev unicode-data bzip2 python3
   libcurl4-openssl-dev libgmime-3.0-dev libzstd-dev zlib1g-dev dovecot-pop3d
-  libbenchmark-dev libsodium-dev fonts-wqy-microhei fonts-babelstone-han imagemagick python3-aiosmtpd openssl
+  libbenchmark-dev libsodium-dev libical-dev python3-icalendar fonts-wqy-microhei fonts-babelstone-han imagemagick python3-aiosmtpd openssl
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "contacts/add_page.h"
+#include "contacts/birthday_calendar_commands.h"
 #include "contacts/birthday_reminder.h"
 #include "contacts/birthday_reminder_window.h"
 #include "contacts/contact_display.h"
@@ -49,7 +50,7 @@ struct MenuGroup {
 const QList<MenuGroup> &menuGroups()
 {
     static const QList<MenuGroup> groups = {
-        {"查找好友", {"上一位", "下一位", "删\u3000除", "修\u3000改", "导入联系人", "导出联系人", "导出此人"}},
+        {"查找好友", {"上一位", "下一位", "删\u3000除", "修\u3000改", "导入联系人", "导出联系人", "导出此人", "导出生日日历"}},
         {"加入好友", {"增加像片"}},
         {"全部打印", {"读入数据", "预览打印"}},
         {"电了邮件", {"接收邮件", "写发邮件"}},
@@ -202,7 +203,10 @@ void MainWindow::bindShellCommands()
 {
     menuCommands_.bind(6, 1, [this] {
         auto *calendar = new CalendarWindow(context_, this);
-        calendar->markDays(birthdayDayNotes(context_));
+        const QList<NamedBirthText> contacts = contactBirthTexts(context_);
+        calendar->markDays(birthdayDayNotes(contacts));
+        calendar->offerBirthdayExport(
+            [this, contacts](QWidget *window) { exportBirthdayCalendar(context_, window, contacts); });
         calendar->show();
     });
     menuCommands_.bind(6, 2, [this] { openClockWindow(); });

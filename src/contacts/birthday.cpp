@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace qm {
@@ -270,6 +271,31 @@ QList<UpcomingBirthday> upcomingBirthdays(const QList<NamedBirthText> &contacts,
     }
     std::stable_sort(result.begin(), result.end(),
                      [](const UpcomingBirthday &a, const UpcomingBirthday &b) { return a.daysLeft < b.daysLeft; });
+    return result;
+}
+
+QList<QList<QDate>> birthdaysFrom(const QList<Birthday> &birthdays, const QDate &first, int count)
+{
+    // The birthdays share the lunar years they look into: read their months once.
+    std::map<int, std::vector<LunarMonth>> monthsByYear;
+    const auto monthsOf = [&monthsByYear](int year) -> const std::vector<LunarMonth> & {
+        auto found = monthsByYear.find(year);
+        if (found == monthsByYear.end())
+            found = monthsByYear.emplace(year, monthsOfLunarYear(year)).first;
+        return found->second;
+    };
+    QList<QList<QDate>> result;
+    result.reserve(birthdays.size());
+    for (const Birthday &birthday : birthdays) {
+        const auto next = [&](const QDate &from) {
+            return birthday.lunar ? nextLunarBirthday(birthday, from, monthsOf) : nextSolarBirthday(birthday, from);
+        };
+        QList<QDate> days;
+        for (std::optional<QDate> day = first.isValid() ? next(first) : std::nullopt; day && days.size() < count;
+             day = next(day->addDays(1)))
+            days.append(*day);
+        result.append(days);
+    }
     return result;
 }
 

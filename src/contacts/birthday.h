@@ -67,4 +67,9 @@ QStringList unreadableBirthTexts(const QList<NamedBirthText> &contacts);
 // order. Texts that readBirthday() does not read are passed over.
 QList<UpcomingBirthday> upcomingBirthdays(const QList<NamedBirthText> &contacts, const QDate &today, int days);
 
+// For each birthday, the days it falls on from `first` on, placed as
+// nextBirthday() places them: one a year (a lunar birthday once in each lunar
+// year), at most `count`, soonest first; fewer where the lunar calendar ends.
+QList<QList<QDate>> birthdaysFrom(const QList<Birthday> &birthdays, const QDate &first, int count);
+
 }  // namespace qm

@@ -38,19 +38,25 @@ QList<NamedBirthText> contactBirthTexts(AppContext &context)
         return {};
     database.makeCurrent(path);
     const int contactPosition = database.recordNumber();
-    QList<NamedBirthText> contacts;
-    contacts.reserve(database.recordCount());
-    for (database.goFirst(); !database.afterLast(); database.skip(1)) {
-        const QString born = database.field(contactField::born()).toString();
-        if (!born.isEmpty())
-            contacts.append({database.field(contactField::name()).toString(), born});
-    }
+    const QList<NamedBirthText> contacts = birthTextsOfCurrentFile(database);
     database.goTo(contactPosition);
     if (!wasOpen)
         database.close(path);
     if (!previous.isEmpty() && database.isOpen(previous)) {
         database.makeCurrent(previous);
         database.goTo(position);
+    }
+    return contacts;
+}
+
+QList<NamedBirthText> birthTextsOfCurrentFile(RecordDatabase &database)
+{
+    QList<NamedBirthText> contacts;
+    contacts.reserve(database.recordCount());
+    for (database.goFirst(); !database.afterLast(); database.skip(1)) {
+        const QString born = database.field(contactField::born()).toString();
+        if (!born.isEmpty())
+            contacts.append({database.field(contactField::name()).toString(), born});
     }
     return contacts;
 }
@@ -71,9 +77,9 @@ QHash<QDate, QString> birthdaysBetween(const QList<NamedBirthText> &contacts, co
     return names;
 }
 
-BirthdayNotes birthdayDayNotes(AppContext &context)
+BirthdayNotes birthdayDayNotes(QList<NamedBirthText> contacts)
 {
-    return [contacts = contactBirthTexts(context)](const QDate &first, const QDate &last) {
+    return [contacts = std::move(contacts)](const QDate &first, const QDate &last) {
         QHash<QDate, QString> notes = birthdaysBetween(contacts, first, last);
         for (QString &names : notes)
             names.prepend(QStringLiteral("生日："));

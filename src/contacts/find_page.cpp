@@ -1,5 +1,7 @@
 #include "contacts/find_page.h"
 
+#include "contacts/birthday_calendar_commands.h"
+#include "contacts/birthday_reminder.h"
 #include "contacts/category_filter.h"
 #include "contacts/contact_display.h"
 #include "contacts/contact_editing.h"
@@ -178,6 +180,7 @@ void FindPage::bindMenuCommands(MenuDispatch &commands)
     commands.bind(0, 4, [this] { importContactsFromFile(context_, frame_); });
     commands.bind(0, 5, [this] { exportContactsToFile(context_, frame_, ExportScope::Shown); });
     commands.bind(0, 6, [this] { exportContactsToFile(context_, frame_, ExportScope::Current); });
+    commands.bind(0, 7, [this] { exportBirthdayCalendar(context_, frame_.frameWindow(), contactBirthTexts(context_)); });
 }
 
 void FindPage::showContact(const Contact &contact)

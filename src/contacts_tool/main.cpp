@@ -1,12 +1,17 @@
 // quillmere-contacts export DATA-FOLDER FILE.vcf|FILE.csv
 // quillmere-contacts import DATA-FOLDER FILE.vcf|FILE.csv
+// quillmere-contacts birthdays DATA-FOLDER FILE.ics [YEARS]
 //
 // Moves the contacts of the contact file "friend" in DATA-FOLDER out to a
-// vCard or CSV file, or in from one. The login password is read as the
-// first line of standard input, never from the command line. Prints the
-// summary. Exit status: 0 done; 1 failed, nothing changed (wrong password,
-// unreadable file, bad arguments); 2 imported, but parts of the file could
-// not be read (listed).
+// vCard or CSV file, or in from one, or writes their birthday calendar from
+// today on (lunar birthdays for YEARS years, 20 when not given, 1 to 100).
+// The login password is read as the first line of standard input, never
+// from the command line. Prints the summary. Exit status: 0 done; 1 failed,
+// nothing changed (wrong password, unreadable file, bad arguments); 2
+// imported or written, but parts of the file or birthdays could not be
+// read (listed).
+#include "contacts/birthday_calendar.h"
+#include "contacts/birthday_reminder.h"
 #include "contacts/contact_transfer.h"
 #include "platform/console_password.h"
 #include "platform/files/durable_file.h"
@@ -36,6 +41,7 @@ QTextStream &errors()
 int usage()
 {
     errors() << "用法：quillmere-contacts export|import 数据文件夹 文件.vcf|文件.csv\n"
+                "      quillmere-contacts birthdays 数据文件夹 文件.ics [年数]\n"
                 "登录密码从标准输入的第一行读入。\n";
     errors().flush();
     return 1;
@@ -69,17 +75,50 @@ int importContacts(RecordDatabase &database, const QString &contactFile, const Q
     return summary.problems.isEmpty() ? 0 : 2;
 }
 
+int exportBirthdays(RecordDatabase &database, const QString &contactFile, const QString &target, int years)
+{
+    database.makeCurrent(contactFile);
+    const QDateTime now = QDateTime::currentDateTime();
+    const BirthdayCalendar calendar = birthdayCalendar(birthTextsOfCurrentFile(database), now.date(), years, now);
+    if (!writeWholeFile(target, calendar.text)) {
+        errors() << "无法写入文件 " << target << "\n";
+        return 1;
+    }
+    out() << birthdayCalendarSummary(calendar, target, years) << "\n";
+    return calendar.unreadable.isEmpty() ? 0 : 2;
+}
+
+// YEARS of the birthdays command: a whole number from 1 to 100.
+std::optional<int> calendarYears(const QStringList &arguments)
+{
+    if (arguments.size() == 4)
+        return birthdayCalendarYears;
+    bool number = false;
+    const int years = arguments[4].toInt(&number);
+    if (!number || years < 1 || years > birthdayCalendarMostYears)
+        return std::nullopt;
+    return years;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    if (arguments.size() != 4 || (arguments[1] != QStringLiteral("export") && arguments[1] != QStringLiteral("import")))
+    const bool birthdays = arguments.size() >= 2 && arguments[1] == QStringLiteral("birthdays");
+    if (birthdays ? arguments.size() != 4 && arguments.size() != 5
+                  : arguments.size() != 4 || (arguments[1] != QStringLiteral("export") &&
+                                              arguments[1] != QStringLiteral("import")))
         return usage();
     const std::optional<ContactFileFormat> format = contactFileFormat(arguments[3]);
-    if (!format) {
+    if (!birthdays && !format) {
         errors() << "文件名须以 .vcf 或 .csv 结尾：" << arguments[3] << "\n";
+        return 1;
+    }
+    const std::optional<int> years = birthdays ? calendarYears(arguments) : std::nullopt;
+    if (birthdays && !years) {
+        errors() << "年数须是 1 到 " << birthdayCalendarMostYears << " 的整数：" << arguments[4] << "\n";
         return 1;
     }
     const QString contactFile = QDir(arguments[2]).filePath(QStringLiteral("friend"));
@@ -89,7 +128,8 @@ int main(int argc, char **argv)
         errors() << "登录失败：密码不对，或 " << arguments[2] << " 里没有联系人文件\n";
         return 1;
     }
-    const int status = arguments[1] == QStringLiteral("export")
+    const int status = birthdays ? exportBirthdays(database, contactFile, arguments[3], *years)
+                       : arguments[1] == QStringLiteral("export")
                            ? exportContacts(database, contactFile, *format, arguments[3])
                            : importContacts(database, contactFile, *key, *format, arguments[3]);
     out().flush();

@@ -7,6 +7,7 @@
 #include "platform/widgets/window_placement.h"
 #include "shell/app_context.h"
 
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace qm {
@@ -14,7 +15,8 @@ namespace qm {
 CalendarWindow::CalendarWindow(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       tabs_(new QTabWidget(this)),
-      calendar_(new LunarMonthCalendar)
+      calendar_(new LunarMonthCalendar),
+      exportButton_(new QPushButton(QStringLiteral("导出生日日历")))
 {
     setObjectName(QStringLiteral("日历窗口"));
     setWindowTitle(QStringLiteral("日历"));
@@ -33,6 +35,13 @@ CalendarWindow::CalendarWindow(AppContext &context, QWidget *parent)
     calendar_->setParent(page);
     calendar_->setGeometry(0, 0, 365, 262);
     tabs_->addTab(page, QStringLiteral("公历农历对照表"));
+    exportButton_->setObjectName(QStringLiteral("导出生日日历按钮"));
+    exportButton_->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 8px; color: %1; }"
+                                                "QPushButton:hover { text-decoration: underline; }")
+                                     .arg(theme::accent().darker(140).name()));
+    exportButton_->setCursor(Qt::PointingHandCursor);
+    exportButton_->hide();
+    tabs_->setCornerWidget(exportButton_, Qt::TopRightCorner);
 
     const QDate today = context.services.clock->now().date();
     calendar_->setToday(today);
@@ -44,6 +53,13 @@ CalendarWindow::CalendarWindow(AppContext &context, QWidget *parent)
 void CalendarWindow::markDays(LunarMonthCalendar::DayNotes notes)
 {
     calendar_->setDayNotes(std::move(notes));
+}
+
+void CalendarWindow::offerBirthdayExport(std::function<void(QWidget *window)> exportBirthdays)
+{
+    connect(exportButton_, &QPushButton::clicked, this,
+            [this, exportBirthdays = std::move(exportBirthdays)] { exportBirthdays(this); });
+    exportButton_->show();
 }
 
 }  // namespace qm

@@ -3,7 +3,9 @@
 #include "platform/widgets/lunar_month_calendar.h"
 
 #include <QWidget>
+#include <functional>
 
+class QPushButton;
 class QTabWidget;
 
 namespace qm {
@@ -19,10 +21,14 @@ public:
 
     // Marks days of the month with notes (their tool tips), such as birthdays.
     void markDays(LunarMonthCalendar::DayNotes notes);
+    // Shows the button "导出生日日历" beside the tab, which runs exportBirthdays
+    // with this window as the parent of its dialogs.
+    void offerBirthdayExport(std::function<void(QWidget *window)> exportBirthdays);
 
 private:
     QTabWidget *tabs_;
     LunarMonthCalendar *calendar_;
+    QPushButton *exportButton_;
 };
 
 }  // namespace qm

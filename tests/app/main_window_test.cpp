@@ -109,7 +109,7 @@ private Q_SLOTS:
     void sideMenuTexts()
     {
         const QList<QPair<QString, QStringList>> expected = {
-            {"查找好友", {"上一位", "下一位", "删\u3000除", "修\u3000改", "导入联系人", "导出联系人", "导出此人"}},
+            {"查找好友", {"上一位", "下一位", "删\u3000除", "修\u3000改", "导入联系人", "导出联系人", "导出此人", "导出生日日历"}},
             {"加入好友", {"增加像片"}},
             {"全部打印", {"读入数据", "预览打印"}},
             {"电了邮件", {"接收邮件", "写发邮件"}},
@@ -128,7 +128,7 @@ private Q_SLOTS:
             QCOMPARE(texts, expected[group].second);
             items += texts.size();
         }
-        QCOMPARE(items, 30);
+        QCOMPARE(items, 31);
     }
 
     void groupClickSelectsTab_data()
