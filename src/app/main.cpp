@@ -3,8 +3,7 @@
 #include "mail/mail_store.h"
 #include "platform/qt_services.h"
 #include "shell/app_context.h"
-#include "shell/backup.h"
-#include "shell/password_change.h"
+#include "shell/unfinished_change.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -21,10 +20,9 @@ int main(int argc, char **argv)
     context.programDir = QCoreApplication::applicationDirPath();
     context.services = services.services();
     // A restore or password change cut short by a crash is completed or
-    // undone first; one that cannot be finished now keeps its marker for the
-    // next start.
-    qm::finishInterruptedRestore(context.programDir);
-    qm::finishInterruptedPasswordChange(context.programDir + QStringLiteral("/data"));
+    // undone first; while one cannot be finished the program does not run.
+    if (!qm::settleUnfinishedChanges(context))
+        return 0;
     // So is a retrieval killed while it wrote the mail store.
     qm::makeMailStoreWhole(qm::messageFilePath(context), qm::attachmentFilePath(context));
 

@@ -211,7 +211,11 @@ void MainWindow::bindShellCommands()
     });
     menuCommands_.bind(6, 2, [this] { openClockWindow(); });
     menuCommands_.bind(6, 3, [this] { playMusic(context_, this); });
-    menuCommands_.bind(6, 0, [this] { (new BackupWindow(context_, this))->show(); });
+    menuCommands_.bind(6, 0, [this] {
+        auto *backup = new BackupWindow(context_, this);
+        connect(backup, &BackupWindow::restored, this, &MainWindow::refreshTitle);
+        backup->show();
+    });
     menuCommands_.bind(6, 4, [this] { (new PasswordChangeWindow(context_, this))->show(); });
     menuCommands_.bind(6, 5, [this] { (new NameWindow(context_, this))->show(); });
     menuCommands_.bind(6, 6, [this] { openBirthdayReminder(context_, this); });

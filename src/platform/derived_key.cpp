@@ -71,9 +71,14 @@ std::optional<KeyDerivation> KeyDerivation::fromText(const QByteArray &text)
     return derivation;
 }
 
+bool KeyDerivation::withinBounds() const
+{
+    return memoryBytes <= kMostMemoryBytes && (memoryBytes == 0 || passes <= kMostWork / memoryBytes);
+}
+
 QString KeyDerivation::rawKey(const QString &password) const
 {
-    if (!sodiumReady() || salt.size() != kSaltSize || !costsInRange(passes, memoryBytes))
+    if (!sodiumReady() || salt.size() != kSaltSize || !costsInRange(passes, memoryBytes) || !withinBounds())
         return {};
     const QByteArray secret = password.toUtf8();
     unsigned char key[kKeySize];

@@ -6,8 +6,11 @@
 #include "shell/app_context.h"
 #include "shell/login_key.h"
 #include "shell/password_change.h"
+#include "shell/shell_files.h"
+#include "shell/unfinished_change.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,6 +26,17 @@ struct ArchivedFolder {
 };
 
 constexpr std::array<ArchivedFolder, 2> kArchivedFolders = {{{"data", "backup"}, {"data1", "backup1"}}};
+
+// Each folder's files are staged inside it, on its own file system.
+QStringList stagedFolders()
+{
+    QStringList folders;
+    for (const ArchivedFolder &pair : kArchivedFolders)
+        folders.append(QLatin1String(pair.folder));
+    return folders;
+}
+
+const QString kJournalSuffix = QStringLiteral("-journal");
 
 QString inFolder(const QString &folder, const char *name) { return folder + QLatin1Char('/') + QLatin1String(name); }
 
@@ -55,6 +69,32 @@ bool mayBeRecordFile(const QString &diskName)
     return size > 0 && size % 512 == 0;
 }
 
+// The key a record file of either folder is opened with ("data/riji.edb").
+QString recordKeyOf(const QString &name, const QString &loginKey)
+{
+    const QStringList parts = name.split(QLatin1Char('/'));
+    if (parts[0] == QLatin1String(kArchivedFolders[1].folder))
+        return AppContext::contentPassword();
+    if (parts.size() == 2 && loginKeyedFiles().contains(parts[1].chopped(4)))
+        return loginKey;
+    return {};
+}
+
+// Opens every record file of folder that has a rollback journal beside it,
+// so that the journal of a write cut short is played back and removed, and
+// the file packed is whole. A journal whose file does not open (another key)
+// stays, and is packed with it: the restore plays it back in its stage.
+void settleJournals(const QString &programDir, const char *folder, const QString &loginKey)
+{
+    QDirIterator journals(inFolder(programDir, folder), {QStringLiteral("*.edb") + kJournalSuffix}, QDir::Files,
+                          QDirIterator::Subdirectories);
+    const QDir parent(programDir);
+    while (journals.hasNext()) {
+        const QString recordFile = journals.next().chopped(kJournalSuffix.size() + 4);
+        opensWith(recordFile, recordKeyOf(parent.relativeFilePath(recordFile + QStringLiteral(".edb")), loginKey));
+    }
+}
+
 // The keys a login-keyed file of the backup may have under the password it
 // was made with: the one of the backup's own derivation, and the password
 // itself for a file keyed the old way.
@@ -73,17 +113,23 @@ QStringList backupKeysOf(const QString &stagedDataFolder, const QString &backupP
 // restoreUserFolders). False when it cannot be staged.
 bool stageCurrentKeyDerivation(const StagedReplacement &stage, QStringList &names, const RestoreRequest &request)
 {
-    const QString name = QLatin1String(kArchivedFolders[0].folder) + QLatin1Char('/') + keyDerivationFileName();
+    const QString folder = QLatin1String(kArchivedFolders[0].folder) + QLatin1Char('/');
+    const QString name = folder + keyDerivationFileName();
+    const QString mark = folder + derivedKeyingMarkName();
     if (!isRawRecordKey(request.loginKey)) {
         names.removeAll(name);
+        names.removeAll(mark);
         return true;
     }
     const QString current = request.programDir + QLatin1Char('/') + name;
     QFile::remove(stage.stagedPath(name));
-    if (!QDir().mkpath(QFileInfo(stage.stagedPath(name)).absolutePath()) || !QFile::copy(current, stage.stagedPath(name)))
+    if (!QDir().mkpath(QFileInfo(stage.stagedPath(name)).absolutePath()) || !QFile::copy(current, stage.stagedPath(name))
+        || !writeWholeFile(stage.stagedPath(mark), derivedKeyingMark()))
         return false;
-    if (!names.contains(name))
-        names.append(name);
+    for (const QString &kept : {name, mark}) {
+        if (!names.contains(kept))
+            names.append(kept);
+    }
     return true;
 }
 
@@ -94,6 +140,14 @@ bool stageCurrentKeyDerivation(const StagedReplacement &stage, QStringList &name
 QString settleRestoredRecordFiles(const StagedReplacement &stage, QStringList &names, const RestoreRequest &request)
 {
     const QString content = QLatin1String(kArchivedFolders[1].folder);
+    const QString stagedData = stage.stagedPath(QLatin1String(kArchivedFolders[0].folder));
+    const std::optional<KeyDerivation> backupDerivation = readKeyDerivation(stagedData);
+    if (backupDerivation && !backupDerivation->withinBounds()) {
+        LoginKey refused;
+        refused.outcome = LoginKey::DerivationTooCostly;
+        refused.derivation = *backupDerivation;
+        return nothingRestored(QStringLiteral("备份中的") + loginKeyProblemText(refused));
+    }
     QStringList otherKey;
     for (const QString &name : std::as_const(names)) {
         const QStringList parts = name.split(QLatin1Char('/'));
@@ -120,8 +174,7 @@ QString settleRestoredRecordFiles(const StagedReplacement &stage, QStringList &n
         if (!backupPassword)
             return nothingRestored(
                 QStringLiteral("备份中的数据文件“%1”无法用现在的密码打开，也没有输入备份时的密码，").arg(otherKey.first()));
-        const QStringList backupKeys =
-            backupKeysOf(stage.stagedPath(QLatin1String(kArchivedFolders[0].folder)), *backupPassword);
+        const QStringList backupKeys = backupKeysOf(stagedData, *backupPassword);
         for (const QString &name : std::as_const(otherKey)) {
             const QString staged = stage.stagedPath(name).chopped(4);
             if (std::none_of(backupKeys.begin(), backupKeys.end(),
@@ -130,6 +183,11 @@ QString settleRestoredRecordFiles(const StagedReplacement &stage, QStringList &n
                     QStringLiteral("备份中的数据文件“%1”用现在的密码和备份时的密码都无法打开，").arg(name));
         }
     }
+    // Opening played back the journals that older backups packed with
+    // their files; they are gone from the stage.
+    names.removeIf([&](const QString &name) {
+        return name.endsWith(kJournalSuffix) && !QFileInfo::exists(stage.stagedPath(name));
+    });
     if (!stageCurrentKeyDerivation(stage, names, request))
         return nothingRestored(QStringLiteral("恢复的文件无法写入磁盘，"));
     return {};
@@ -137,10 +195,10 @@ QString settleRestoredRecordFiles(const StagedReplacement &stage, QStringList &n
 
 // The failure of a step that wrote into the stage, naming the file it was
 // to replace.
-QString stagedFailureText(ArchiveResult result, const StagedReplacement &stage, const QString &programDir)
+QString stagedFailureText(ArchiveResult result, const QString &stagedRoot, const QString &programDir)
 {
-    if (result.path.startsWith(stage.stagedRoot()))
-        result.path = programDir + result.path.mid(stage.stagedRoot().size());
+    if (result.path.startsWith(stagedRoot))
+        result.path = programDir + result.path.mid(stagedRoot.size());
     return nothingRestored(archiveFailureText(result));
 }
 
@@ -211,7 +269,8 @@ QString archiveFailureText(const ArchiveResult &result)
     return {};
 }
 
-BackupReport backUpUserFolders(const QString &programDir, const QString &archiveFolder, const ArchiveProgress &progress)
+BackupReport backUpUserFolders(const QString &programDir, const QString &archiveFolder, const QString &loginKey,
+                               const ArchiveProgress &progress)
 {
     BackupReport report;
     if (!isUsableArchiveFolder(programDir, archiveFolder)) {
@@ -220,6 +279,7 @@ BackupReport backUpUserFolders(const QString &programDir, const QString &archive
     }
     removeArchiveScratchFiles(archiveFolder);
     for (const ArchivedFolder &pair : kArchivedFolders) {
+        settleJournals(programDir, pair.folder, loginKey);
         const ArchiveResult result =
             packFolder(inFolder(programDir, pair.folder), inFolder(archiveFolder, pair.archive), progress);
         if (!result.ok()) {
@@ -250,14 +310,15 @@ QString restoreUserFolders(const RestoreRequest &request)
             return archiveFailureText(result);
         names += reader->names();
     }
-    StagedReplacement stage(programDir);
+    StagedReplacement stage(programDir, stagedFolders());
     if (!stage.begin())
         return nothingRestored(QStringLiteral("创建文件夹%1失败！").arg(QDir::toNativeSeparators(stage.stagedRoot())));
-    for (ArchiveReader *reader : readers) {
-        const ArchiveResult result = reader->extract(stage.stagedRoot(), request.progress);
+    for (std::size_t index = 0; index < readers.size(); ++index) {
+        const QString root = stage.stagedRoot(QLatin1String(kArchivedFolders[index].folder));
+        const ArchiveResult result = readers[index]->extract(root, request.progress);
         if (!result.ok()) {
             stage.discard();
-            return stagedFailureText(result, stage, programDir);
+            return stagedFailureText(result, root, programDir);
         }
     }
     const QString refusal = settleRestoredRecordFiles(stage, names, request);
@@ -267,15 +328,29 @@ QString restoreUserFolders(const RestoreRequest &request)
     }
     if (!stage.commit(names))
         return nothingRestored(QStringLiteral("恢复的文件无法写入磁盘，"));
-    // Committed, but a file could not be moved in yet: the next start does it.
-    if (QFileInfo::exists(QFileInfo(stage.stagedRoot()).absolutePath()))
-        return QStringLiteral("恢复的文件没能全部放回原处，程序下次启动时将完成恢复。");
+    if (!stage.movingIn().ok())
+        return QStringLiteral("恢复没有完成：%1。程序将退出，下次启动时再试。").arg(stageLeftText(stage.movingIn()));
     return {};
 }
 
-bool finishInterruptedRestore(const QString &programDir)
+bool restoreLeftUnfinished(const QString &programDir)
 {
-    const bool recovered = StagedReplacement::recover(programDir);
+    return StagedReplacement::isCommitted(programDir);
+}
+
+void takeRestoredContactCount(AppContext &context)
+{
+    const QString contacts = contactFilePath(context);
+    context.database.closeAll();
+    context.database.open(contacts, context.loginKey);
+    context.database.makeCurrent(contacts);
+    context.database.goFirst();
+    context.contactCount = context.database.recordCount();
+}
+
+StageRecovery finishInterruptedRestore(const QString &programDir)
+{
+    const StageRecovery recovered = StagedReplacement::recover(programDir, stagedFolders());
     for (const ArchivedFolder &pair : kArchivedFolders)
         removeScratchFiles(inFolder(programDir, pair.folder), true);
     removeArchiveScratchFiles(programDir);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/files/folder_archive.h"
+#include "platform/files/staged_replacement.h"
 
 #include <QDateTime>
 #include <QString>
@@ -9,6 +10,8 @@
 #include <optional>
 
 namespace qm {
+
+struct AppContext;
 
 // Backup of the data folder into the archive "backup" and of the content
 // folder into "backup1", both in the archives' folder (beside the program
@@ -36,9 +39,11 @@ struct BackupReport {
 
 // Packs both folders into archiveFolder (each archive replaced only when
 // complete), removing first the scratch files of earlier runs cut short.
-// The content folder is not packed after the data folder failed; an
-// archive folder that is not usable is refused.
-BackupReport backUpUserFolders(const QString &programDir, const QString &archiveFolder,
+// A record file with a rollback journal (a write cut short) is opened first,
+// with loginKey where it is login-keyed, so that its journal is played back
+// and the file packed is whole. The content folder is not packed after the
+// data folder failed; an archive folder that is not usable is refused.
+BackupReport backUpUserFolders(const QString &programDir, const QString &archiveFolder, const QString &loginKey = {},
                                const ArchiveProgress &progress = {});
 
 struct RestoreRequest {
@@ -56,25 +61,35 @@ struct RestoreRequest {
 // Restores both archives all or nothing. Both are verified whole (format,
 // names: "backup" only below "data/", "backup1" only below "data1/", see
 // ArchiveReader), their names checked against the program directory, then
-// every file is written into the program directory's stage
-// (StagedReplacement). Before the commit every staged record file directly
-// in either folder must open: the login-keyed ones with the login key or
+// every file is written into the stage of its folder (StagedReplacement,
+// one commit for both). Before the commit every staged record file directly
+// in either folder must open (which plays back a rollback journal that an
+// older backup packed beside it; the journal is then not restored): the login-keyed ones with the login key or
 // else, re-keyed to it, with the backup's password under either keying
 // (the backup's key derivation, or each file's own); the content files
 // with the content password; the others with none. The data folder keeps
-// the current key derivation file (none when the login key is not a
-// derived one), whatever the backup held. Returns an empty text
-// when every file was replaced, otherwise the message naming what failed;
-// nothing was changed then, except after the commit, when a file that could
-// not be moved in yet is left for finishInterruptedRestore(). Files of the
-// folders not in the archives stay.
+// the current key derivation file and its mark (none when the login key is not a
+// derived one), whatever the backup held; a backup whose derivation file
+// asks for costs beyond KeyDerivation's bounds is refused. Returns an empty
+// text when every file was replaced, otherwise the message naming what
+// failed; nothing was changed then, except after the commit, when a file
+// that could not be moved in yet is left for finishInterruptedRestore()
+// (restoreLeftUnfinished() is true then, and the folders are mixed until
+// it succeeds). Files of the folders not in the archives stay.
 QString restoreUserFolders(const RestoreRequest &request);
+
+// True while a committed restore waits to be finished.
+bool restoreLeftUnfinished(const QString &programDir);
+
+// After a restore: opens the restored contact file, current at its first
+// record, and takes its count, as the login does.
+void takeRestoredContactCount(AppContext &context);
 
 // Finishes or undoes a restore that was interrupted and removes the scratch
 // files of a backup or restore cut short (in both folders and beside the
-// archives); run at start-up before any user file is opened. False when an
-// interrupted restore could not be finished.
-bool finishInterruptedRestore(const QString &programDir);
+// archives); run at start-up before any user file is opened. Not ok() when
+// a committed restore could not be finished.
+StageRecovery finishInterruptedRestore(const QString &programDir);
 
 // The message for a failed archive run.
 QString archiveFailureText(const ArchiveResult &result);

@@ -49,6 +49,7 @@ std::optional<QString> askBackupPassword(QWidget *parent)
     password->setObjectName(QStringLiteral("备份密码编辑框"));
     password->setGeometry(16, 30, 227, 22);
     password->setEchoMode(QLineEdit::Password);
+    password->setAccessibleName(label->text());
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->setGeometry(16, 66, 227, 32);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -116,7 +117,7 @@ void BackupWindow::backUp()
 {
     runWithProgress([this] {
         const BackupReport report =
-            backUpUserFolders(context_.programDir, archiveFolder(context_.programDir),
+            backUpUserFolders(context_.programDir, archiveFolder(context_.programDir), context_.loginKey,
                               [this](qint64 done, qint64 total) { showProgress(done, total); });
         return report.failure.isEmpty() ? backupSuccessText(report.skipped) : report.failure;
     });
@@ -140,10 +141,19 @@ void BackupWindow::restore()
     }
     request.askBackupPassword = [this] { return askBackupPassword(this); };
     request.progress = [this](qint64 done, qint64 total) { showProgress(done, total); };
-    runWithProgress([&request] {
+    bool done = false;
+    runWithProgress([&request, &done] {
         const QString failure = restoreUserFolders(request);
-        return failure.isEmpty() ? QStringLiteral("恢复成功") : failure;
+        done = failure.isEmpty();
+        return done ? QStringLiteral("恢复成功") : failure;
     });
+    // A mixed folder is not to be worked on: the next start finishes it.
+    if (restoreLeftUnfinished(context_.programDir))
+        context_.services.exit->quit();
+    else if (done) {
+        takeRestoredContactCount(context_);
+        Q_EMIT restored();
+    }
 }
 
 void BackupWindow::chooseFolder()

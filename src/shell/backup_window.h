@@ -17,7 +17,8 @@ struct AppContext;
 // user confirms, asking for the backup's password in the window
 // "备份时的密码" when its files are keyed with another one, with the progress shown in a bar and the result in a
 // message box: "备份成功" (naming the links and special files left out),
-// "恢复成功" or what failed. "选择位置…" picks the archives' folder, which
+// "恢复成功" or what failed; a restore that could not finish ends the
+// program after its box (the next start finishes it). "选择位置…" picks the archives' folder, which
 // is remembered and shown below the bar. Its creation closes every record
 // file. While one runs, window events keep flowing but the buttons and
 // closing the window are refused. Destroys itself when closed.
@@ -25,6 +26,11 @@ class BackupWindow : public QDialog {
     Q_OBJECT
 public:
     explicit BackupWindow(AppContext &context, QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    // After a restore: the restored contact file is current at its first
+    // record and the contact count is its own (the title is to follow).
+    void restored();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

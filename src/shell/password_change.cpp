@@ -49,7 +49,7 @@ PasswordChangeResult rekeyDataFolder(RecordDatabase &database, const QString &da
     database.closeAll();
     StagedReplacement stage(dataFolder);
     if (!stage.begin())
-        return {PasswordChangeResult::NotWritten, {}};
+        return PasswordChangeResult::failed(PasswordChangeResult::NotWritten);
     QList<FieldSpec> contactFields;
     QStringList staged;
     for (const QString &name : loginKeyedFiles()) {
@@ -74,23 +74,29 @@ PasswordChangeResult rekeyDataFolder(RecordDatabase &database, const QString &da
             written = RecordDatabase::create(copy, newKey, contactFields);
         else {
             stage.discard();
-            return {PasswordChangeResult::FileNotOpened, name};
+            return PasswordChangeResult::failed(PasswordChangeResult::FileNotOpened, name);
         }
         if (!written) {
             stage.discard();
-            return {PasswordChangeResult::NotWritten, name};
+            return PasswordChangeResult::failed(PasswordChangeResult::NotWritten, name);
         }
         staged.append(diskName(name));
     }
     if (derivation) {
-        if (!writeWholeFile(stage.stagedPath(keyDerivationFileName()), derivation->toText())) {
+        if (!writeWholeFile(stage.stagedPath(keyDerivationFileName()), derivation->toText())
+            || !writeWholeFile(stage.stagedPath(derivedKeyingMarkName()), derivedKeyingMark())) {
             stage.discard();
-            return {PasswordChangeResult::NotWritten, {}};
+            return PasswordChangeResult::failed(PasswordChangeResult::NotWritten);
         }
-        staged.append(keyDerivationFileName());
+        staged << keyDerivationFileName() << derivedKeyingMarkName();
     }
     if (!stage.commit(staged))
-        return {PasswordChangeResult::NotWritten, {}};
+        return PasswordChangeResult::failed(PasswordChangeResult::NotWritten);
+    if (!stage.movingIn().ok()) {
+        PasswordChangeResult result = PasswordChangeResult::failed(PasswordChangeResult::Unfinished);
+        result.left = stage.movingIn();
+        return result;
+    }
     return {};
 }
 
@@ -100,21 +106,26 @@ PasswordChangeResult changeDataPassword(RecordDatabase &database, const QString 
     database.closeAll();
     const std::optional<QString> oldKey = loginKeyOf(dataFolder, oldPassword);
     if (!oldKey)
-        return {PasswordChangeResult::FileNotOpened, kContactFile};
+        return PasswordChangeResult::failed(PasswordChangeResult::FileNotOpened, kContactFile);
     if (newPassword.isEmpty()) {
         const PasswordChangeResult result = rekeyDataFolder(database, dataFolder, *oldKey, QString(), std::nullopt);
         // Plain files need no derivation; one left behind would be ignored.
-        if (result.outcome == PasswordChangeResult::Changed)
+        if (result.outcome == PasswordChangeResult::Changed) {
+            QFile::remove(dataFolder + QLatin1Char('/') + derivedKeyingMarkName());
             QFile::remove(dataFolder + QLatin1Char('/') + keyDerivationFileName());
+        }
         return result;
     }
     const KeyDerivation derivation = KeyDerivation::fresh();
     const QString newKey = derivation.rawKey(newPassword);
     if (newKey.isEmpty())
-        return {PasswordChangeResult::NotWritten, {}};
+        return PasswordChangeResult::failed(PasswordChangeResult::NotWritten);
     return rekeyDataFolder(database, dataFolder, *oldKey, newKey, derivation);
 }
 
-bool finishInterruptedPasswordChange(const QString &dataFolder) { return StagedReplacement::recover(dataFolder); }
+StageRecovery finishInterruptedPasswordChange(const QString &dataFolder)
+{
+    return StagedReplacement::recover(dataFolder);
+}
 
 }  // namespace qm

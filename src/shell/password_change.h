@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/derived_key.h"
+#include "platform/files/staged_replacement.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,15 +25,26 @@ struct PasswordChangeResult {
         Changed,        // every file now opens with the new password only
         FileNotOpened,  // `file` does not open with the old password
         NotWritten,     // the re-keyed files could not be written
+        Unfinished,     // committed, but `left` could not be moved in yet (the next start tries again)
     };
     Outcome outcome = Changed;
     QString file;  // name of the file concerned, without ".edb"
+    StageRecovery left;
+
+    static PasswordChangeResult failed(Outcome outcome, const QString &file = {})
+    {
+        PasswordChangeResult result;
+        result.outcome = outcome;
+        result.file = file;
+        return result;
+    }
 };
 
 // Re-keys every login-keyed file of dataFolder from the key text oldKey to
 // newKey (see isRawRecordKey(); an empty key is a plain file), all of them
-// or none, and with them writes the folder's key derivation file when a
-// derivation is given (the one newKey came from). Closes every file
+// or none, and with them writes the folder's key derivation file and its
+// mark (derivedKeyingMarkName()) when a derivation is given (the one newKey
+// came from). Closes every file
 // `database` holds first. Each file is copied into the folder's stage and
 // re-keyed there, then all replace their originals at once
 // (StagedReplacement), so that a failure or a kill at any moment leaves
@@ -52,7 +64,8 @@ PasswordChangeResult changeDataPassword(RecordDatabase &database, const QString 
                                         const QString &oldPassword, const QString &newPassword);
 
 // Finishes or undoes a change that was interrupted (see StagedReplacement);
-// run at start-up before any user file is opened. False when it could not.
-bool finishInterruptedPasswordChange(const QString &dataFolder);
+// run at start-up before any user file is opened. Not ok() when a
+// committed change could not be finished: the folder is mixed until it is.
+StageRecovery finishInterruptedPasswordChange(const QString &dataFolder);
 
 }  // namespace qm

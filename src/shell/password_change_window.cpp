@@ -2,6 +2,7 @@
 
 #include "shell/app_context.h"
 #include "shell/password_change.h"
+#include "shell/unfinished_change.h"
 #include "platform/widgets/keyboard_access.h"
 
 #include <QLabel>
@@ -23,6 +24,8 @@ QString outcomeText(const PasswordChangeResult &result)
         return QStringLiteral("修改失败\n数据文件“%1.edb”无法用旧密码打开，所有文件的密码都没有改变。").arg(result.file);
     case PasswordChangeResult::NotWritten:
         return QStringLiteral("修改失败\n新的数据文件无法写入磁盘，所有文件的密码都没有改变。");
+    case PasswordChangeResult::Unfinished:
+        return QStringLiteral("密码修改没有完成：%1。程序下次启动时再试。").arg(stageLeftText(result.left));
     }
     return {};
 }

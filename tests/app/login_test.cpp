@@ -203,6 +203,47 @@ private Q_SLOTS:
         QCOMPARE(dataFolderFiles(), before);
     }
 
+    // What keeps the derivation from giving the key is named instead of
+    // "登录失败", before any derivation runs, and nothing is written.
+    void derivationProblemsAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("derivation");  // the file's new content; empty: the file is lost
+        QTest::addColumn<QString>("text");
+        const auto costs = [](quint64 passes, quint64 memoryBytes) {
+            KeyDerivation derivation = KeyDerivation::fresh();
+            derivation.passes = passes;
+            derivation.memoryBytes = memoryBytes;
+            return derivation.toText();
+        };
+        const QString costly =
+            QStringLiteral("密钥参数文件“key-derivation”要求的计算量过大（%1 MiB内存，%2遍），不是本程序写的，拒绝使用。");
+        QTest::newRow("lost") << QByteArray()
+                              << QStringLiteral("密钥参数文件丢失：数据文件夹中没有“key-derivation”，"
+                                                "加密的数据文件需要它才能用密码打开。请从备份中找回这个文件。");
+        QTest::newRow("hours of passes") << costs(4294967295u, quint64(192) << 20) << costly.arg(192).arg(4294967295u);
+        QTest::newRow("more than 4 GiB") << costs(1, quint64(5) << 30) << costly.arg(5120).arg(1);
+        QTest::newRow("not ours") << QByteArray("argon2id13\nsalt 00\n")
+                                  << QStringLiteral("密钥参数文件“key-derivation”无法读取或已损坏，数据文件无法打开。");
+    }
+
+    void derivationProblemsAreNamed()
+    {
+        QFETCH(QByteArray, derivation);
+        QFETCH(QString, text);
+        AppContext &context = fixture->context;
+        QCOMPARE(changeDataPassword(context.database, context.dataFolder(), QString(), QStringLiteral("right")).outcome,
+                 PasswordChangeResult::Changed);
+        const QString file = context.dataFolder() + QLatin1Char('/') + keyDerivationFileName();
+        QVERIFY(derivation.isEmpty() ? QFile::remove(file) : writeFile(file, derivation));
+        const QMap<QString, QByteArray> before = dataFolderFiles();
+
+        logIn(QStringLiteral("right"));
+        QCOMPARE(fixture->messages.texts(), QStringList{text});
+        QVERIFY(!topLevel(QStringLiteral("主窗口")));
+        QCOMPARE(fixture->exit.quitCount, 1);
+        QCOMPARE(dataFolderFiles(), before);
+    }
+
     void loginWithEmptyContactFile()
     {
         ShellFixture empty;

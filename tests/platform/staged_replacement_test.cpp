@@ -51,7 +51,7 @@ private Q_SLOTS:
             QVERIFY(stage.begin());
             stageNewContents(stage);
         }
-        QVERIFY(StagedReplacement::recover(dir->path()));
+        QVERIFY(StagedReplacement::recover(dir->path()).ok());
         QCOMPARE(contents(), expected("old "));
         QVERIFY(stageIsGone());
     }
@@ -61,6 +61,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("names");
         QTest::newRow("a staged file missing") << (kNames + QStringList{QStringLiteral("c.edb")});
         QTest::newRow("a name with a folder") << QStringList{QStringLiteral("a.edb"), QStringLiteral("../a.edb")};
+        QTest::newRow("a name with a line break") << QStringList{QStringLiteral("a.edb"), QStringLiteral("a.edb\nb.edb")};
         QTest::newRow("no names") << QStringList{};
     }
 
@@ -75,6 +76,24 @@ private Q_SLOTS:
         QVERIFY(stageIsGone());
     }
 
+    // A sub-folder with a stage of its own (on its own file system, say)
+    // has its files staged inside it; the commit moves them in the same way.
+    void subFolderStagesItsOwnFiles()
+    {
+        const QStringList ownStages = {QStringLiteral("sub")};
+        StagedReplacement stage(dir->path(), ownStages);
+        QVERIFY(stage.begin());
+        stageNewContents(stage);
+        QVERIFY(stage.stagedPath(kNames[2]).startsWith(path(QStringLiteral("sub/"))));
+        QVERIFY(!stage.stagedPath(kNames[0]).startsWith(path(QStringLiteral("sub/"))));
+        QVERIFY(stage.commit(kNames));
+        QVERIFY(stage.movingIn().ok());
+        QCOMPARE(contents(), expected("new "));
+        QVERIFY(stageIsGone());
+        QVERIFY(QDir(path(QStringLiteral("sub"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                == QStringList{QStringLiteral("联系人.edb")});
+    }
+
     // A move that fails after the marker is written (here: a folder stands
     // where the second file goes) is finished by the next recovery.
     void movesCutShortAreFinishedByRecovery()
@@ -86,6 +105,8 @@ private Q_SLOTS:
         QVERIFY(stage.begin());
         stageNewContents(stage);
         QVERIFY(stage.commit(kNames));
+        QCOMPARE(stage.movingIn().outcome, qm::StageRecovery::CannotMoveIn);
+        QCOMPARE(stage.movingIn().file, kNames[1]);
         QCOMPARE(readFile(path(kNames[0])), QByteArray("new a.edb"));
         QVERIFY(QFileInfo(blocked).isDir());
         QVERIFY(!stageIsGone());
@@ -93,7 +114,7 @@ private Q_SLOTS:
         // A second run first finishes the committed one, which is still blocked.
         QVERIFY(!StagedReplacement(dir->path()).begin());
         QVERIFY(QDir(blocked).removeRecursively());
-        QVERIFY(StagedReplacement::recover(dir->path()));
+        QVERIFY(StagedReplacement::recover(dir->path()).ok());
         QCOMPARE(contents(), expected("new "));
         QVERIFY(stageIsGone());
     }

@@ -82,6 +82,25 @@ private Q_SLOTS:
         QCOMPARE(scratchFiles(), QStringList());
     }
 
+    // After "恢复成功" the title counts the contacts restored.
+    void titleFollowsTheRestore()
+    {
+        QWidget *window = openWindow();
+        press(window, "按钮1");
+        RecordDatabase &database = app->context.database;
+        const QString contacts = app->context.dataPath(QStringLiteral("friend"));
+        QVERIFY(database.open(contacts, QString()));
+        database.makeCurrent(contacts);
+        for (int added = 0; added < 2; ++added)
+            QVERIFY(database.addRecord({}));
+        database.closeAll();
+        app->context.contactCount = 3;
+        pressRestore(window);
+        QCOMPARE(app->fixture->messages.texts().last(), QStringLiteral("恢复成功"));
+        QCOMPARE(app->title(), QStringLiteral("Quillmere ( 1 / 1 )__启动界面"));
+        window->close();
+    }
+
     void secondBackupReplacesTheFirst()
     {
         QWidget *window = openWindow();
@@ -282,6 +301,7 @@ private:
             poll->deleteLater();
             auto *edit = control<QLineEdit>(modal, "备份密码编辑框");
             QCOMPARE(edit->echoMode(), QLineEdit::Password);
+            QCOMPARE(edit->accessibleName(), QStringLiteral("请输入备份时的密码"));
             ContactWindow::typeText(edit, password);
             modal->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         });

@@ -105,7 +105,8 @@ int runMove(const QString &dataFolder, const QString &password)
     RecordDatabase database;
     std::puts("ready");
     std::fflush(stdout);
-    return moveToDerivedKey(database, dataFolder, password) ? 0 : 1;
+    QString key;
+    return moveToDerivedKey(database, dataFolder, password, &key).outcome == PasswordChangeResult::Changed ? 0 : 1;
 }
 
 }  // namespace
@@ -268,7 +269,7 @@ private Q_SLOTS:
             QVERIFY(runChild(changeArguments(current, next), killDelay(run, fullRun), moment));
             if (QFileInfo::exists(dataFolder() + QStringLiteral("/.staged/commit")))
                 ++cutAfterMarker;
-            QVERIFY(finishInterruptedPasswordChange(dataFolder()));
+            QVERIFY(finishInterruptedPasswordChange(dataFolder()).ok());
             QVERIFY(stageIsGone(dataFolder()));
             const Snapshot onCurrent = snapshot(dataFolder(), current);
             const Snapshot onNext = snapshot(dataFolder(), next);
@@ -317,7 +318,7 @@ private Q_SLOTS:
             }
             const Moment moment = Moment(run % 3);
             QVERIFY(runChild(arguments, killDelay(run, fullRun), moment));
-            QVERIFY(finishInterruptedPasswordChange(dataFolder()));
+            QVERIFY(finishInterruptedPasswordChange(dataFolder()).ok());
             QVERIFY(stageIsGone(dataFolder()));
             const Snapshot onOldKeying = snapshotWithKey(dataFolder(), password);
             if (QFileInfo::exists(derivation)) {

@@ -2,8 +2,10 @@
 #include "shell/backup.h"
 #include "shell/login_key.h"
 #include "shell/password_change.h"
-#include "support/file_contents.h"
 #include "shell/app_context.h"
+#include "shell/unfinished_change.h"
+#include "support/fake_services.h"
+#include "support/file_contents.h"
 #include "support/hand_made_archive.h"
 
 #include <QCoreApplication>
@@ -72,6 +74,38 @@ QStringList diaryTitles(const QString &programDir, const QString &password)
     for (database.goFirst(); !database.afterLast(); database.skip(1))
         titles.append(database.field(1).toString());
     return titles;
+}
+
+// Leaves the diary as a write killed midway leaves it: entries added in a
+// transaction never committed, more than the page cache holds, so that some
+// of them reached the file, and the rollback journal of the old pages beside
+// it, hot. Gives the two files through file and journal.
+bool leaveHotJournal(const QString &programDir, QByteArray *file, QByteArray *journal)
+{
+    const QString diary = programDir + QStringLiteral("/data/riji");
+    {
+        RecordDatabase database;
+        if (!database.open(diary, QString()))
+            return false;
+        database.makeCurrent(diary);
+        if (!database.holdWrites())
+            return false;
+        for (int entry = 0; entry < 2000; ++entry)
+            database.addRecord({QStringLiteral("丙"), QString(1000, QLatin1Char('x')), QStringLiteral("2026年3月6日")});
+        *file = readFile(diary + QStringLiteral(".edb"));
+        *journal = readFile(diary + QStringLiteral(".edb-journal"));
+    }
+    return !journal->isEmpty() && writeFile(diary + QStringLiteral(".edb"), *file)
+        && writeFile(diary + QStringLiteral(".edb-journal"), *journal);
+}
+
+QByteArray derivationText(quint64 passes, quint64 memoryBytes)
+{
+    KeyDerivation derivation;
+    derivation.salt = QByteArray(KeyDerivation::kSaltSize, 's');
+    derivation.passes = passes;
+    derivation.memoryBytes = memoryBytes;
+    return derivation.toText();
 }
 
 // A program folder of our own: every login-keyed file (each with the
@@ -165,7 +199,7 @@ private Q_SLOTS:
             const bool fromMarker = run % 3 == 2;
             const int delay = int(QRandomGenerator::global()->bounded(fromMarker ? 3 : fullRun + fullRun / 5));
             QVERIFY(runChild(delay, fromMarker));
-            QVERIFY(finishInterruptedRestore(dir()));
+            QVERIFY(finishInterruptedRestore(dir()).ok());
             const Tree after = treeOf(dir());
             if (after == current) {
                 ++kept;
@@ -275,6 +309,17 @@ private Q_SLOTS:
                                        << QStringLiteral("备份文件中的“data/sub”与现有的文件夹、文件或链接冲突，没有恢复任何文件。");
         QTest::newRow("an emptied record file") << QByteArray("data/friend.edb") << QByteArray()
                                                 << QStringLiteral("备份中的数据文件“data/friend.edb”无法打开，没有恢复任何文件。");
+        QTest::newRow("a name with a line break") << QByteArray("data/a\nb.txt") << QByteArray("x")
+                                                  << unsafe.arg(QStringLiteral("data/a\nb.txt"));
+        QTest::newRow("a name with an escape") << QByteArray("data/\x1b[2Ja.txt") << QByteArray("x")
+                                               << unsafe.arg(QStringLiteral("data/\x1b[2Ja.txt"));
+        const QString costly = QStringLiteral("备份中的密钥参数文件“key-derivation”要求的计算量过大（%1 MiB内存，%2遍），"
+                                              "不是本程序写的，拒绝使用。没有恢复任何文件。");
+        QTest::newRow("a key derivation of hours") << QByteArray("data/key-derivation")
+                                                   << derivationText(4294967295u, quint64(192) << 20)
+                                                   << costly.arg(192).arg(4294967295u);
+        QTest::newRow("a key derivation of 5 GiB") << QByteArray("data/key-derivation")
+                                                   << derivationText(1, quint64(5) << 30) << costly.arg(5120).arg(1);
     }
 
     void forgedArchivesWriteNothing()
@@ -293,6 +338,95 @@ private Q_SLOTS:
         QCOMPARE(readFile(dir() + QStringLiteral("/backup1")), contentArchive);
     }
 
+    // A record file with a hot journal (a write killed midway) is backed up
+    // whole, without its journal; an archive of an older version that holds
+    // the journal is restored with the journal played back.
+    void hotJournalIsPlayedBack_data()
+    {
+        QTest::addColumn<bool>("olderArchive");
+        QTest::newRow("backed up now") << false;
+        QTest::newRow("older archive holding the journal") << true;
+    }
+
+    void hotJournalIsPlayedBack()
+    {
+        QFETCH(bool, olderArchive);
+        const QString journal = dir() + QStringLiteral("/data/riji.edb-journal");
+        QByteArray fileBytes;
+        QByteArray journalBytes;
+        QVERIFY(leaveHotJournal(dir(), &fileBytes, &journalBytes));
+        if (olderArchive) {
+            QVERIFY(writeFile(dir() + QStringLiteral("/backup"),
+                              handMadeArchive({{"data/riji.edb", fileBytes}, {"data/riji.edb-journal", journalBytes}})));
+        } else {
+            QVERIFY(backUpUserFolders(dir(), dir()).failure.isEmpty());
+            ArchiveReader archive(dir() + QStringLiteral("/backup"), QStringLiteral("data"));
+            QVERIFY(archive.verify().ok());
+            QVERIFY(!archive.names().contains(QStringLiteral("data/riji.edb-journal")));
+            QVERIFY(!QFileInfo::exists(journal));
+        }
+        // (Opening plays back a journal still there.)
+        QVERIFY(addDiaryEntry(dir(), QString(), QStringLiteral("丁")));
+
+        QCOMPARE(restore(QString()), QString());
+        QCOMPARE(diaryTitles(dir(), QString()), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+        QVERIFY(!QFileInfo::exists(journal));
+    }
+
+    // A committed restore whose file cannot be moved in (a folder put in
+    // its place while the files were staged) says so, and every start after
+    // names what is unfinished and why; declined, the program does not run
+    // and nothing changes; retried once the obstacle is gone, the restore is
+    // finished.
+    void unfinishedRestoreIsToldAtEveryStart()
+    {
+        const QString blocked = dir() + QStringLiteral("/data/sub/notes.txt");
+        QVERIFY(QFile::remove(blocked));
+        const auto blockWhileStaging = [&](qint64, qint64) {
+            if (QFileInfo::exists(dir() + QStringLiteral("/.staged")))
+                QDir().mkpath(blocked + QStringLiteral("/in the way"));
+        };
+        const QString left = QStringLiteral("文件“data/sub/notes.txt”无法放回原处（那里有同名的文件夹或文件）");
+        QCOMPARE(restoreUserFolders({dir(), dir(), QString(), {}, blockWhileStaging}),
+                 QStringLiteral("恢复没有完成：%1。程序将退出，下次启动时再试。").arg(left));
+        QVERIFY(restoreLeftUnfinished(dir()));
+        const Tree mixed = treeOf(dir());
+
+        ScriptedMessages messages;
+        AppContext context;
+        context.programDir = dir();
+        context.services.messages = &messages;
+        QVERIFY(!settleUnfinishedChanges(context));
+        QVERIFY(!settleUnfinishedChanges(context));
+        QCOMPARE(messages.texts().size(), 2);
+        for (const QString &text : messages.texts())
+            QVERIFY2(text.startsWith(QStringLiteral("上次的恢复没有完成：%1。").arg(left)), qPrintable(text));
+        QCOMPARE(treeOf(dir()), mixed);
+
+        messages.whileShown = [&](const MessageRequest &) { QDir(blocked).removeRecursively(); };
+        messages.script(MessageAnswer::Yes);
+        QVERIFY(settleUnfinishedChanges(context));
+        QCOMPARE(messages.texts().size(), 3);
+        QCOMPARE(treeOf(dir()), archived);
+        QVERIFY(!restoreLeftUnfinished(dir()));
+    }
+
+    // A data folder that is a link to a folder elsewhere is backed up and
+    // restored through its link, staged beside its target.
+    void linkedDataFolderIsRestoredThroughItsLink()
+    {
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.path() + QStringLiteral("/data");
+        QVERIFY(QDir().rename(dir() + QStringLiteral("/data"), target));
+        QVERIFY(QFile::link(target, dir() + QStringLiteral("/data")));
+        QVERIFY(backUpUserFolders(dir(), dir()).failure.isEmpty());
+        QVERIFY(writeFile(target + QStringLiteral("/sub/notes.txt"), "C"));
+        QCOMPARE(restore(QString()), QString());
+        QCOMPARE(readFile(target + QStringLiteral("/sub/notes.txt")), QByteArray("B"));
+        QVERIFY(QFileInfo(dir() + QStringLiteral("/data")).isSymLink());
+        QVERIFY(!QFileInfo::exists(target + QStringLiteral("/.staged-outer")));
+    }
+
     // Scratch archives of a killed backup go at the next backup and at the
     // next start; so do those an older restore left in the folders.
     void scratchFilesOfRunsCutShortAreRemoved()
@@ -306,7 +440,7 @@ private Q_SLOTS:
             QVERIFY(writeFile(dir() + QLatin1Char('/') + name, "cut short"));
         }
         QVERIFY(writeFile(dir() + QStringLiteral("/data/sub/notes.txt.89abcdef.part"), "cut short"));
-        QVERIFY(finishInterruptedRestore(dir()));
+        QVERIFY(finishInterruptedRestore(dir()).ok());
         for (const QString &name : scratch + QStringList{QStringLiteral("data/sub/notes.txt.89abcdef.part")})
             QVERIFY2(!QFileInfo::exists(dir() + QLatin1Char('/') + name), qPrintable(name));
         QVERIFY(QFileInfo::exists(dir() + QStringLiteral("/backup")));
@@ -326,6 +460,7 @@ private:
             return changeDataPassword(database, data, from, to);
         const QString fromKey = loginKeyOf(data, from).value_or(QString());
         QFile::remove(data + QLatin1Char('/') + keyDerivationFileName());
+        QFile::remove(data + QLatin1Char('/') + derivedKeyingMarkName());
         return rekeyDataFolder(database, data, fromKey, to, std::nullopt);
     }
 

@@ -153,10 +153,12 @@ ArchiveResult failure(ArchiveResult::Outcome outcome, const QString &path)
 }
 
 // A name is safe when it is relative, has no empty, "." or ".." part (with
-// "\" taken as a separator too), no drive and no NUL.
+// "\" taken as a separator too), no drive and no control character (NUL,
+// a line break, ...).
 bool isSafeRelativeName(const QString &name)
 {
-    if (name.isEmpty() || name.contains(QChar(0)) || (name.size() >= 2 && name[1] == QLatin1Char(':')))
+    if (name.isEmpty() || (name.size() >= 2 && name[1] == QLatin1Char(':'))
+        || std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
         return false;
     QString unified = name;
     unified.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -404,8 +406,11 @@ ArchiveResult ArchiveReader::checkPlacement(const QString &destination) const
             path += QLatin1Char('/') + parts[part];
             const QFileInfo place(path);
             const bool last = part + 1 == parts.size();
+            // The folder itself may be a link to a folder (the user's own
+            // set-up, packed through it too); below it, no link is followed.
+            const bool linkedFolder = part == 0 && place.isSymLink() && place.isDir();
             if (last ? place.isDir() && !place.isSymLink()
-                     : place.isSymLink() || (place.exists() && !place.isDir()))
+                     : !linkedFolder && (place.isSymLink() || (place.exists() && !place.isDir())))
                 return failure(ArchiveResult::Misplaced, name);
         }
     }

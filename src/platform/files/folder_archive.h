@@ -62,7 +62,7 @@ public:
 
     // Checks the whole archive: its format and version; that every name is
     // valid UTF-8 and relative, free of empty, "." and ".." parts (also with
-    // "\" as a separator) and of a drive, lies below the folder (first part
+    // "\" as a separator), of control characters and of a drive, lies below the folder (first part
     // the folder's name, at least one more), has no folder part starting
     // with "." and does not end in ".staged", and is neither repeated nor
     // the folder of another name; and that every entry decompresses to its
@@ -71,7 +71,8 @@ public:
     ArchiveResult verify(const ArchiveProgress &progress = {});
     // After verify(): Misplaced when a name could not be put in place below
     // destination as it is: a folder holds its place, or a file or symbolic
-    // link holds the place of one of its folders (a link could lead out).
+    // link holds the place of one of its folders (a link could lead out),
+    // except that the archive's folder itself may be a link to a folder.
     ArchiveResult checkPlacement(const QString &destination) const;
     // After verify(): writes every file below destination, making its
     // folders, as plain writes (not flushed, not replaced in one step): the
