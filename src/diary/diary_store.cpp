@@ -131,15 +131,6 @@ void DiaryStore::remove(int number)
     database.pack();
 }
 
-DiaryEntry DiaryStore::lastEntryOfDay(const QString &day)
-{
-    if (!openCurrent())
-        return {};
-    context_.database.goFirst();
-    const QList<DiaryEntry> entries = findForward(day);
-    return entries.isEmpty() ? DiaryEntry() : entries.last();
-}
-
 bool DiaryStore::modify(int number, const DiaryEntry &entry)
 {
     if (!openCurrent() || number < 1 || number > context_.database.recordCount())

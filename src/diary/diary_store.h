@@ -61,9 +61,6 @@ public:
     // Closes all record files first; the diary file stays current.
     void remove(int number);
 
-    // The last entry of `day` in file order, number 0 when the day has none.
-    // The diary file stays open and current.
-    DiaryEntry lastEntryOfDay(const QString &day);
     // Overwrites entry `number` with the title, text and day of `entry`;
     // false when the file cannot be opened or has no such entry.
     bool modify(int number, const DiaryEntry &entry);
