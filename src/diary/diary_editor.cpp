@@ -33,14 +33,10 @@ void notify(AppContext &context, QWidget *parent, const QString &text)
 
 }  // namespace
 
-DiaryEditor *DiaryEditor::open(AppContext &context, ShellFrame &frame, const QDate &day)
+DiaryEditor *DiaryEditor::open(AppContext &context, ShellFrame &frame, int entry)
 {
     auto *editor = new DiaryEditor(context, frame);
-    editor->openOnToday();
-    if (day.isValid()) {
-        editor->dayBox_->setDate(day);
-        editor->switchDay();
-    }
+    editor->openOn(entry);
     editor->show();
     return editor;
 }
@@ -88,6 +84,7 @@ void DiaryEditor::buildControls()
     dayBox_->setCalendarPopup(true);
     dayBox_->setDisplayFormat(chineseDateFormat());
     dayBox_->setDate(context_.services.clock->now().date());
+    connect(dayBox_, &QDateEdit::dateChanged, this, [this](const QDate &day) { editorDay_->setText(dayText(day)); });
     switchButton_->setObjectName(QStringLiteral("修改日记按钮"));
     switchButton_->setGeometry(330, 414, 84, 24);
     connect(switchButton_, &QPushButton::clicked, this, &DiaryEditor::switchDay);
@@ -130,33 +127,54 @@ void DiaryEditor::buildLabelButtons()
     }
 }
 
-void DiaryEditor::showEntryOf(const QString &day)
+void DiaryEditor::showEntry(const DiaryEntry &entry)
 {
-    const DiaryEntry entry = DiaryStore(context_).lastEntryOfDay(day);
-    if (entry.number == 0)
-        return;
+    openNumber_ = entry.number;
+    if (const QDate date = dateOfDay(entry.day); date.isValid())
+        dayBox_->setDate(date);
+    // The entry keeps its day text as stored, whatever the box makes of it.
+    editorDay_->setText(entry.day);
     titleEdit_->setText(entry.title);
     textEdit_->setPlainText(entry.text);
 }
 
-void DiaryEditor::openOnToday()
+void DiaryEditor::showNewEntry(const QString &day)
+{
+    openNumber_ = 0;
+    editorDay_->setText(day);
+    titleEdit_->clear();
+    textEdit_->clear();
+}
+
+void DiaryEditor::openOn(int entry)
 {
     frame_.frameWindow()->hide();
-    editorDay_->setText(dayText(context_.services.clock->now().date()));
     context_.database.closeAll();
-    showEntryOf(editorDay_->text());
+    const DiaryEntry chosen = entry != 0 ? DiaryStore(context_).entryAt(entry) : DiaryEntry();
+    if (chosen.number != 0)
+        showEntry(chosen);
+    else
+        showNewEntry(dayText(dayBox_->date()));
     markSaved();
+}
+
+bool DiaryEditor::mayDiscardChanges()
+{
+    return !hasUnsavedChanges()
+        || context_.services.messages->show(this, MessageRequest::question(QStringLiteral("日记尚未保存，要放弃吗？")))
+        == MessageAnswer::Yes;
 }
 
 void DiaryEditor::switchDay()
 {
-    editorDay_->clear();
-    compareEdit_->clear();
-    titleEdit_->clear();
-    textEdit_->clear();
+    if (!mayDiscardChanges())
+        return;
     compareEdit_->setText(dayText(dayBox_->date()));
-    showEntryOf(compareEdit_->text());
-    editorDay_->setText(compareEdit_->text());
+    const QList<DiaryEntry> entries = DiaryStore(context_).entriesOfDay(compareEdit_->text());
+    if (entries.isEmpty())
+        showNewEntry(compareEdit_->text());
+    else
+        showEntry(entries.last());
     markSaved();
 }
 
@@ -179,26 +197,28 @@ void DiaryEditor::save()
 
 bool DiaryEditor::storeEntry()
 {
-    DiaryStore store(context_);
-    const QString day = editorDay_->text();
-    const DiaryEntry last = store.lastEntryOfDay(day);
-    compareEdit_->setText(last.number != 0 ? last.day : QString());
-    const DiaryEntry edited{0, titleEdit_->text(), textEdit_->toPlainText(), day};
+    const DiaryEntry edited{0, titleEdit_->text(), textEdit_->toPlainText(), editorDay_->text()};
     if (edited.title.isEmpty()) {
         notify(context_, this, QStringLiteral("请输入标题及内容！"));
         return false;
     }
-    if (last.number != 0) {
-        store.modify(last.number, edited);
-        notify(context_, this, QStringLiteral("修改成功！"));
-    } else if (store.add(edited)) {
-        notify(context_, this, QStringLiteral("保存成功！"));
-    } else {
+    DiaryStore store(context_);
+    const DiarySavePlan plan = planDiarySave(openNumber_, store.entriesOfDay(edited.day));
+    int replaced = 0;
+    if (plan.kind == DiarySavePlan::ChangeOpen) {
+        replaced = plan.existing.number;
+    } else if (plan.kind == DiarySavePlan::AskToReplace) {
+        const QString question = QStringLiteral("该日期已有日记“%1”，要替换吗？").arg(plan.existing.title);
+        if (context_.services.messages->show(this, MessageRequest::question(question)) == MessageAnswer::Yes)
+            replaced = plan.existing.number;
+    }
+    if (replaced != 0 ? !store.modify(replaced, edited) : !store.add(edited)) {
         // The editor stays open with what the user wrote, to try again or
         // copy the text out.
         notify(context_, this, QStringLiteral("保存失败！"));
         return false;
     }
+    notify(context_, this, replaced != 0 ? QStringLiteral("修改成功！") : QStringLiteral("保存成功！"));
     markSaved();
     return true;
 }

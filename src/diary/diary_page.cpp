@@ -102,7 +102,7 @@ void DiaryPage::bindMenuCommands(MenuDispatch &commands)
 
 void DiaryPage::listAll()
 {
-    const QList<DiaryEntry> entries = DiaryStore(context_).listAll();
+    const QList<DiaryEntry> entries = newestFirst(DiaryStore(context_).listAll());
     diaryList_->removeAllRows();
     diaryText_->setPlainText(QString());
     for (const DiaryEntry &entry : entries)
@@ -156,11 +156,12 @@ void DiaryPage::searchByDay()
     takeSearchDay();
     diaryList_->removeAllRows();
     diaryText_->setPlainText(QString());
-    const QList<DiaryEntry> entries = DiaryStore(context_).entriesOfDay(searchDay_->text());
-    for (const DiaryEntry &entry : entries) {
+    const QList<DiaryEntry> entries = newestFirst(DiaryStore(context_).entriesOfDay(searchDay_->text()));
+    for (const DiaryEntry &entry : entries)
         diaryList_->addRow(rowOf(entry));
-        diaryText_->setPlainText(entryText(entry));
-    }
+    // The day's latest entry, at the top.
+    if (!entries.isEmpty())
+        diaryText_->setPlainText(entryText(entries.first()));
 }
 
 void DiaryPage::writeDiary()
@@ -185,9 +186,9 @@ void DiaryPage::searchText()
         return;
     }
     auto *results = new DiarySearchWindow(query, hits, parent);
-    connect(results, &DiarySearchWindow::dayChosen, this, [this](const QDate &day) {
+    connect(results, &DiarySearchWindow::entryChosen, this, [this](int entry) {
         searcher_.forget();
-        DiaryEditor::open(context_, frame_, day);
+        DiaryEditor::open(context_, frame_, entry);
     });
     results->show();
 }

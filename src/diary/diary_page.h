@@ -13,11 +13,11 @@ namespace qm {
 class ReportList;
 
 // The "我的电子日记本" tab: the list of diary entries (all of them or those of
-// one day), the chosen entry's text, deleting the chosen entry once the user
-// confirmed it (是/否, default 否). Binds the side menu's diary group: write,
-// list all, print, delete, font. The search box 日记搜索框 finds entries by
+// one day, in the order of newestFirst()), the chosen entry's text, deleting
+// the chosen entry once the user confirmed it (是/否, default 否). Binds the
+// side menu's diary group: write (a new entry), list all, print, delete, font. The search box 日记搜索框 finds entries by
 // their title and text (DiarySearcher) and lists them in a results window;
-// choosing one opens its day in the editor.
+// choosing one opens that entry in the editor.
 class DiaryPage : public TabPage {
     Q_OBJECT
 public:

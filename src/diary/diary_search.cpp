@@ -1,7 +1,5 @@
 #include "diary/diary_search.h"
 
-#include "shell/day_text.h"
-
 #include <QFileInfo>
 #include <algorithm>
 
@@ -43,13 +41,8 @@ QString markedSnippet(const QString &text, qsizetype at, qsizetype length)
 DiaryTextIndex::DiaryTextIndex(const QList<DiaryEntry> &entries)
 {
     items_.reserve(entries.size());
-    for (const DiaryEntry &entry : entries)
-        items_.append({entry, dateOfDay(entry.day), folded(entry.title), folded(entry.text)});
-    std::stable_sort(items_.begin(), items_.end(), [](const Item &left, const Item &right) {
-        if (left.date != right.date)
-            return left.date.isValid() && (!right.date.isValid() || left.date > right.date);
-        return left.entry.number > right.entry.number;
-    });
+    for (const DiaryEntry &entry : newestFirst(entries))
+        items_.append({entry, folded(entry.title), folded(entry.text)});
 }
 
 QList<DiaryHit> DiaryTextIndex::find(const QString &query) const

@@ -2,7 +2,6 @@
 
 #include "diary/diary_store.h"
 
-#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -24,8 +23,7 @@ constexpr int snippetReach = 16;
 QString markedSnippet(const QString &text, qsizetype at, qsizetype length);
 
 // The diary's entries held in memory for searching, in the order of the
-// results: newest day first, entries of one day later ones first, entries
-// whose day names no date last. Lives in memory only; nothing of it is
+// results: that of newestFirst(). Lives in memory only; nothing of it is
 // written anywhere.
 class DiaryTextIndex {
 public:
@@ -40,7 +38,6 @@ public:
 private:
     struct Item {
         DiaryEntry entry;
-        QDate date;
         QString foldedTitle;
         QString foldedText;
     };

@@ -6,8 +6,6 @@
 #include "platform/widgets/report_list.h"
 #include "platform/widgets/transparent_label.h"
 #include "platform/widgets/window_placement.h"
-#include "shell/day_text.h"
-
 
 namespace qm {
 
@@ -36,7 +34,7 @@ DiarySearchWindow::DiarySearchWindow(const QString &query, const QList<DiaryHit>
     resultList_->setAccessibleName(QStringLiteral("搜索结果"));
     for (const DiaryHit &hit : hits)
         resultList_->addRow({hit.entry.day, hit.entry.title, hit.snippet});
-    connect(resultList_, &ReportList::rowChosen, this, &DiarySearchWindow::choose);
+    connect(resultList_, &ReportList::rowActivated, this, &DiarySearchWindow::choose);
     makeKeyboardAccessible(this);
 }
 
@@ -44,9 +42,9 @@ void DiarySearchWindow::choose(int row)
 {
     if (row < 0 || row >= hits_.size())
         return;
-    const QDate day = dateOfDay(hits_.at(row).entry.day);
+    const int entry = hits_.at(row).entry.number;
     close();
-    Q_EMIT dayChosen(day);
+    Q_EMIT entryChosen(entry);
 }
 
 }  // namespace qm

@@ -1,6 +1,9 @@
 #include "diary/diary_store.h"
 
 #include "shell/app_context.h"
+#include "shell/day_text.h"
+
+#include <algorithm>
 
 namespace qm {
 
@@ -14,6 +17,36 @@ QString entryText(const DiaryEntry &entry)
 {
     return QStringLiteral("日期：") + entry.day + QStringLiteral("\r\n标题：") + entry.title
         + QStringLiteral("\r\n\r\n") + entry.text;
+}
+
+QList<DiaryEntry> newestFirst(QList<DiaryEntry> entries)
+{
+    QList<QPair<QDate, DiaryEntry>> dated;
+    dated.reserve(entries.size());
+    for (DiaryEntry &entry : entries) {
+        const QDate date = dateOfDay(entry.day);
+        dated.append({date, std::move(entry)});
+    }
+    std::stable_sort(dated.begin(), dated.end(), [](const auto &left, const auto &right) {
+        if (left.first != right.first)
+            return left.first.isValid() && (!right.first.isValid() || left.first > right.first);
+        return left.second.number > right.second.number;
+    });
+    entries.clear();
+    for (auto &[date, entry] : dated)
+        entries.append(std::move(entry));
+    return entries;
+}
+
+DiarySavePlan planDiarySave(int openNumber, const QList<DiaryEntry> &entriesOfDay)
+{
+    if (entriesOfDay.isEmpty())
+        return {DiarySavePlan::AddNew, {}};
+    for (const DiaryEntry &entry : entriesOfDay) {
+        if (openNumber != 0 && entry.number == openNumber)
+            return {DiarySavePlan::ChangeOpen, entry};
+    }
+    return {DiarySavePlan::AskToReplace, entriesOfDay.last()};
 }
 
 QString DiaryStore::path() const
@@ -98,21 +131,13 @@ void DiaryStore::remove(int number)
     database.pack();
 }
 
-DiaryEntry DiaryStore::lastEntryOfDay(const QString &day)
+bool DiaryStore::modify(int number, const DiaryEntry &entry)
 {
-    if (!openCurrent())
-        return {};
-    context_.database.goFirst();
-    const QList<DiaryEntry> entries = findForward(day);
-    return entries.isEmpty() ? DiaryEntry() : entries.last();
-}
-
-void DiaryStore::modify(int number, const DiaryEntry &entry)
-{
-    if (!openCurrent())
-        return;
+    if (!openCurrent() || number < 1 || number > context_.database.recordCount())
+        return false;
     context_.database.goTo(number);
     context_.database.modifyRecord({entry.title, entry.text, entry.day});
+    return true;
 }
 
 bool DiaryStore::add(const DiaryEntry &entry)

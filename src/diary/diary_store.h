@@ -19,6 +19,25 @@ struct DiaryEntry {
 // line, then the text.
 QString entryText(const DiaryEntry &entry);
 
+// The entries in the order the diary shows them: newest day first, the
+// entries of one day later ones (higher record numbers) first, entries whose
+// day names no date last.
+QList<DiaryEntry> newestFirst(QList<DiaryEntry> entries);
+
+// What saving the editor's entry under a day does, given the number of the
+// entry open in the editor (0 for a new one) and the entries of that day in
+// file order.
+struct DiarySavePlan {
+    enum Kind {
+        AddNew,         // the day has no entry: a new one
+        ChangeOpen,     // the open entry is of that day: it is changed
+        AskToReplace    // the day has entries, none of them the open one
+    };
+    Kind kind = AddNew;
+    DiaryEntry existing;  // ChangeOpen: the open entry; AskToReplace: the day's last
+};
+DiarySavePlan planDiarySave(int openNumber, const QList<DiaryEntry> &entriesOfDay);
+
 // The diary file "data/riji" (title, text, day text; fields addressed by
 // number), opened with the login password. Every operation opens the file
 // itself and makes it the current record file. An operation on a missing or
@@ -42,11 +61,9 @@ public:
     // Closes all record files first; the diary file stays current.
     void remove(int number);
 
-    // The last entry of `day` in file order, number 0 when the day has none.
-    // The diary file stays open and current.
-    DiaryEntry lastEntryOfDay(const QString &day);
-    // Overwrites entry `number` with the title, text and day of `entry`.
-    void modify(int number, const DiaryEntry &entry);
+    // Overwrites entry `number` with the title, text and day of `entry`;
+    // false when the file cannot be opened or has no such entry.
+    bool modify(int number, const DiaryEntry &entry);
     // Appends an entry; false when the record database refuses it.
     bool add(const DiaryEntry &entry);
 

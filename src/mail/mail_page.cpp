@@ -82,22 +82,26 @@ MailPage::MailPage(AppContext &context, ShellFrame &frame, QWidget *parent)
     bar_->setTextVisible(false);
     bar_->hide();
 
+    QPushButton *save = addButton("按钮6", "保存用户名和密码", {392, 41, 120, 24});
+    QPushButton *receive = addButton("接收邮件", "&M 接收邮件", {4, 382, 100, 26});
+    QPushButton *remove = addButton("删除按钮1", "删除邮件", {108, 382, 80, 26});
+    QPushButton *html = addButton("超文本", "超文本", {192, 382, 70, 26});
+    QPushButton *attachments = addButton("查看附件按钮", "&N 查看附件", {266, 382, 90, 26});
+    QPushButton *exportButton = addButton("按钮8", "导出邮件", {360, 382, 80, 26});
+    QPushButton *reply = addButton("回复按钮", "回复", {444, 382, 60, 26});
+    QPushButton *forward = addButton("转发按钮", "转发", {508, 382, 60, 26});
     mailbox_ = new MailboxView(context, frame,
-                               {server_, port_, userName_, password_, bar_, mailList_, mailText_}, this);
-    connect(addButton("按钮6", "保存用户名和密码", {392, 41, 120, 24}), &QPushButton::clicked, mailbox_,
-            &MailboxView::saveAccount);
-    connect(addButton("接收邮件", "&M 接收邮件", {4, 382, 100, 26}), &QPushButton::clicked, mailbox_,
-            &MailboxView::receive);
-    connect(addButton("删除按钮1", "删除邮件", {108, 382, 80, 26}), &QPushButton::clicked, mailbox_,
-            &MailboxView::deleteSelected);
-    connect(addButton("超文本", "超文本", {192, 382, 70, 26}), &QPushButton::clicked, mailbox_,
-            &MailboxView::openHtmlView);
-    connect(addButton("查看附件按钮", "&N 查看附件", {266, 382, 90, 26}), &QPushButton::clicked, mailbox_,
-            &MailboxView::openAttachments);
-    connect(addButton("按钮8", "导出邮件", {360, 382, 80, 26}), &QPushButton::clicked, mailbox_,
-            &MailboxView::exportMessages);
-    connect(addButton("回复按钮", "回复", {444, 382, 60, 26}), &QPushButton::clicked, mailbox_, &MailboxView::reply);
-    connect(addButton("转发按钮", "转发", {508, 382, 60, 26}), &QPushButton::clicked, mailbox_, &MailboxView::forward);
+                               {server_, port_, userName_, password_, bar_, mailList_, mailText_,
+                                {remove, html, attachments, reply, forward}},
+                               this);
+    connect(save, &QPushButton::clicked, mailbox_, &MailboxView::saveAccount);
+    connect(receive, &QPushButton::clicked, mailbox_, &MailboxView::receive);
+    connect(remove, &QPushButton::clicked, mailbox_, &MailboxView::deleteSelected);
+    connect(html, &QPushButton::clicked, mailbox_, &MailboxView::openHtmlView);
+    connect(attachments, &QPushButton::clicked, mailbox_, &MailboxView::openAttachments);
+    connect(exportButton, &QPushButton::clicked, mailbox_, &MailboxView::exportMessages);
+    connect(reply, &QPushButton::clicked, mailbox_, &MailboxView::reply);
+    connect(forward, &QPushButton::clicked, mailbox_, &MailboxView::forward);
     connect(mailList_, &ReportList::rowChosen, mailbox_, &MailboxView::showChosen);
 
     // The side menu's "写发邮件" on a button of its own, kept hidden.

@@ -29,7 +29,7 @@
 namespace qm {
 namespace {
 
-// Shown once the server is reached, while the retrieval runs.
+// The receive box's line once the server is reached.
 const QString kConnectedNotice = QStringLiteral("正在连接接收邮件,请勿其它操作！");
 
 constexpr int kRecordRole = Qt::UserRole + 1;
@@ -85,6 +85,9 @@ MailboxView::MailboxView(AppContext &context, ShellFrame &frame, const MailboxCo
     connect(&retrieval_, &Pop3Retrieval::progress, this, &MailboxView::showProgress);
     connect(&retrieval_, &Pop3Retrieval::failed, this, &MailboxView::showFailure);
     connect(&retrieval_, &Pop3Retrieval::finished, this, &MailboxView::showFinished);
+    connect(&retrieval_, &Pop3Retrieval::cancelled, this, &MailboxView::showCancelled);
+    connect(controls_.list, &QTreeWidget::itemSelectionChanged, this, &MailboxView::enableMessageCommands);
+    enableMessageCommands();
 }
 
 void MailboxView::showStored()
@@ -92,6 +95,15 @@ void MailboxView::showStored()
     controls_.text->clear();
     context_.selectedMessage = 0;
     listedUpTo_ = listStoredMessages(*controls_.list, messageFilePath(context_));
+    // Emptying the list reports no change of the selection.
+    enableMessageCommands();
+}
+
+void MailboxView::enableMessageCommands()
+{
+    const bool chosen = !controls_.list->selectedItems().isEmpty();
+    for (QWidget *command : std::as_const(controls_.messageCommands))
+        command->setEnabled(chosen);
 }
 
 Pop3Account MailboxView::account() const
@@ -120,51 +132,58 @@ void MailboxView::receive()
     controls_.bar->show();
     barMessage_ = 0;
     const Pop3Account server = account();
-    openConnectBox(server.server);
+    openReceiveBox(server.server);
     retrieval_.start(server);
 }
 
-void MailboxView::openConnectBox(const QString &server)
+void MailboxView::openReceiveBox(const QString &server)
 {
+    // Not modal: the main window goes on, and the commands that would
+    // disturb the retrieval refuse meanwhile.
     auto *box = new QDialog(frame_.frameWindow());
-    box->setObjectName(QStringLiteral("连接框"));
+    box->setObjectName(QStringLiteral("接收框"));
     box->setWindowTitle(QStringLiteral("接收邮件"));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
     auto *layout = new QVBoxLayout(box);
-    layout->addWidget(new QLabel(QStringLiteral("正在连接邮件服务器 %1，请稍候……").arg(server), box));
+    auto *step = new QLabel(QStringLiteral("正在连接邮件服务器 %1，请稍候……").arg(server), box);
+    step->setObjectName(QStringLiteral("接收步骤"));
+    layout->addWidget(step);
     auto *cancel = new QPushButton(QStringLiteral("取消"), box);
     cancel->setObjectName(QStringLiteral("取消按钮"));
     layout->addWidget(cancel, 0, Qt::AlignRight);
     connect(cancel, &QPushButton::clicked, box, &QDialog::reject);
-    connect(box, &QDialog::rejected, this, &MailboxView::cancelConnecting);
-    connectBox_ = box;
+    connect(box, &QDialog::rejected, this, &MailboxView::cancelReceiving);
+    receiveBox_ = box;
+    receiveStep_ = step;
     box->show();
 }
 
-void MailboxView::closeConnectBox()
+void MailboxView::closeReceiveBox()
 {
-    if (!connectBox_)
+    if (!receiveBox_)
         return;
-    QObject::disconnect(connectBox_, nullptr, this, nullptr);
-    connectBox_->close();
+    QObject::disconnect(receiveBox_, nullptr, this, nullptr);
+    receiveBox_->close();
 }
 
-void MailboxView::cancelConnecting()
+void MailboxView::cancelReceiving()
 {
     retrieval_.cancel();
-    closeConnectBox();
+    closeReceiveBox();
     controls_.bar->hide();
 }
 
 void MailboxView::showConnection(bool connected)
 {
-    closeConnectBox();
-    if (connected)
+    if (connected) {
         keepServer();
+        if (receiveStep_)
+            receiveStep_->setText(kConnectedNotice);
+        return;
+    }
+    closeReceiveBox();
     showingConnection_ = true;
-    context_.services.messages->show(frame_.frameWindow(), MessageRequest::notice(connected ? kConnectedNotice
-                                                                                            : QStringLiteral("与服务器连接失败")));
+    context_.services.messages->show(frame_.frameWindow(), MessageRequest::notice(QStringLiteral("与服务器连接失败")));
     showingConnection_ = false;
     if (end_) {
         const MessageRequest request = *std::exchange(end_, std::nullopt);
@@ -174,8 +193,8 @@ void MailboxView::showConnection(bool connected)
 
 void MailboxView::tellEnd(const MessageRequest &request)
 {
-    // The retrieval is over: the notice shown at connecting no longer holds.
-    context_.services.messages->withdraw(kConnectedNotice);
+    closeReceiveBox();
+    controls_.bar->hide();
     if (showingConnection_)
         end_ = request;
     else
@@ -220,7 +239,6 @@ void MailboxView::showProgress(int message, qint64 size, qint64 received)
 void MailboxView::showFailure(const QString &text)
 {
     retrieval_.waitForEnd();
-    controls_.bar->hide();
     MessageRequest request = MessageRequest::notice(text);
     request.caption = QStringLiteral("读取邮件错误");
     tellEnd(request);
@@ -229,8 +247,13 @@ void MailboxView::showFailure(const QString &text)
 void MailboxView::showFinished(int stored)
 {
     retrieval_.waitForEnd();
-    controls_.bar->hide();
     tellEnd(MessageRequest::notice(QStringLiteral("接收完毕，新邮件%1封").arg(stored)));
+}
+
+void MailboxView::showCancelled(int stored)
+{
+    retrieval_.waitForEnd();
+    tellEnd(MessageRequest::notice(QStringLiteral("接收已取消，已保存新邮件%1封").arg(stored)));
 }
 
 void MailboxView::showChosen(int row)

@@ -5,6 +5,7 @@
 #include "platform/services.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 
@@ -30,6 +31,9 @@ struct MailboxControls {
     QProgressBar *bar = nullptr;   // 接收进度条
     ReportList *list = nullptr;    // 超级列表框
     QPlainTextEdit *text = nullptr; // 邮件内容编辑框1
+    // The commands that act on chosen messages (回复, 转发, 删除邮件, 查看附件,
+    // 超文本): enabled only while a row of the list is selected.
+    QList<QWidget *> messageCommands;
 };
 
 // Replaces the rows of the mail list with the stored messages, newest
@@ -40,6 +44,7 @@ int listStoredMessages(ReportList &list, const QString &messagePath);
 // listing the store, receiving new mail, showing the chosen message,
 // deleting, export and saving the account. The list shows the stored
 // messages newest first; each row keeps the record number of its message.
+// The commands on chosen messages are enabled only while a row is selected.
 class MailboxView : public QObject {
     Q_OBJECT
 public:
@@ -48,9 +53,11 @@ public:
     // Fills the list from the store, newest first, without connecting; the
     // chosen message is forgotten.
     void showStored();
-    // "接收邮件": connects on a worker, the connect box "连接框" offering
-    // "取消" meanwhile, then adds the new messages to the store and the
-    // list. Refused while a retrieval runs.
+    // "接收邮件": connects on a worker, then adds the new messages to the
+    // store and the list. The receive box "接收框" says what happens and
+    // offers "取消" from the click to the end; 取消 (or closing the box)
+    // stops the retrieval at whatever step it is, keeping the messages
+    // received whole, and says how many. Refused while a retrieval runs.
     void receive();
     // A row of the list was chosen.
     void showChosen(int row);
@@ -92,23 +99,26 @@ private:
     void addRow(const StoredMessageRow &row);
     // Deletes messages on the server; the reason when that failed.
     QString deleteOnServer(const QSet<QString> &uniqueIds);
-    void openConnectBox(const QString &server);
-    void closeConnectBox();
-    void cancelConnecting();
+    void enableMessageCommands();
+    void openReceiveBox(const QString &server);
+    void closeReceiveBox();
+    void cancelReceiving();
     void showConnection(bool connected);
     void showProgress(int message, qint64 size, qint64 received);
     void showFailure(const QString &text);
     void showFinished(int stored);
-    // Tells how the retrieval ended: after the connection's box, which a
-    // retrieval that ended meanwhile withdraws when it is the connected one.
+    void showCancelled(int stored);
+    // Tells how the retrieval ended, after the box of a failed connection
+    // when that is still open.
     void tellEnd(const MessageRequest &request);
 
     AppContext &context_;
     ShellFrame &frame_;
     MailboxControls controls_;
     Pop3Retrieval retrieval_;
-    QPointer<QDialog> connectBox_;
-    bool showingConnection_ = false;    // the connection's box is open
+    QPointer<QDialog> receiveBox_;
+    QPointer<QLabel> receiveStep_;      // the box's line
+    bool showingConnection_ = false;    // the box of a failed connection is open
     std::optional<MessageRequest> end_;  // told once that box is closed
     int barMessage_ = 0;
     int listedUpTo_ = 0;  // the highest record number the list has shown

@@ -155,25 +155,35 @@ void Pop3Retrieval::run(const Pop3Account &account)
 {
     const bool connected = client_.connect(account.server, account.port, account.user, account.password, timeoutMs_,
                                            account.port == kImplicitTlsPort);
+    // Cancelled while connecting: there is nothing to tell.
     if (stopping_) {
         client_.disconnect();
         return;
     }
     Q_EMIT connectionMade(connected, client_.lastError());
+    QString failure;
+    const int stored = receiveNew(&failure);
+    client_.disconnect();
+    if (stopping_)
+        Q_EMIT cancelled(stored);
+    else if (!failure.isEmpty())
+        Q_EMIT failed(failure);
+    else
+        Q_EMIT finished(stored);
+}
+
+int Pop3Retrieval::receiveNew(QString *failure)
+{
     int count = 0;
     qint64 total = 0;
     if (!client_.status(&count, &total)) {
-        if (!stopping_)
-            Q_EMIT failed(QStringLiteral("获取邮件信息出错:") + client_.lastError());
-        client_.disconnect();
-        return;
+        *failure = QStringLiteral("获取邮件信息出错:") + client_.lastError();
+        return 0;
     }
     QList<qint64> sizes;
     if (!client_.sizes(&sizes) || sizes.size() != count) {
-        if (!stopping_)
-            Q_EMIT failed(QStringLiteral("获取邮件大小出错:") + client_.lastError());
-        client_.disconnect();
-        return;
+        *failure = QStringLiteral("获取邮件大小出错:") + client_.lastError();
+        return 0;
     }
     QStringList uniqueIds;
     for (int number = 1; number <= count; ++number)
@@ -198,7 +208,6 @@ void Pop3Retrieval::run(const Pop3Account &account)
     ReceivedQueue received;
     int stores = 0;
     std::thread storing([&] { stores = storeReceived(received, std::move(stored.identities)); });
-    QString failure;
     int runEnd = 0;  // the last of the wanted messages in a row with this one
     for (qsizetype index = 0; index < wanted.size(); ++index) {
         const int number = wanted[index];
@@ -213,8 +222,7 @@ void Pop3Retrieval::run(const Pop3Account &account)
         message.raw = client_.retrieve(number, size, runEnd);
         if (!message.raw) {
             received.release(size);
-            if (!stopping_)
-                failure = QStringLiteral("接收第%1封邮件出错:").arg(number) + client_.lastError();
+            *failure = QStringLiteral("接收第%1封邮件出错:").arg(number) + client_.lastError();
             break;
         }
         received.push(std::move(message));
@@ -222,11 +230,7 @@ void Pop3Retrieval::run(const Pop3Account &account)
     received.close();
     storing.join();
     client_.setProgressCallback({});
-    client_.disconnect();
-    if (!failure.isEmpty())
-        Q_EMIT failed(failure);
-    else if (!stopping_)
-        Q_EMIT finished(stores);
+    return stores;
 }
 
 int Pop3Retrieval::storeReceived(ReceivedQueue &received, QSet<QString> storedIdentities)

@@ -48,8 +48,9 @@ public:
     // failure of its first step). Does nothing while one runs.
     void start(const Pop3Account &account);
     bool isRunning() const { return running_; }
-    // Makes a running worker stop soon, connecting included, without
-    // waiting; it then reports neither failed() nor finished().
+    // Makes a running worker stop soon at whatever step it is, without
+    // waiting: what it has received whole is still stored, and it then
+    // reports cancelled(), or nothing when it was still connecting.
     void cancel();
     // Stops a running worker at its next step and waits for it.
     void stop();
@@ -73,12 +74,18 @@ Q_SIGNALS:
     void failed(const QString &text);
     // Every new message was stored; `stored` of them.
     void finished(int stored);
-    // The worker has ended, after failed() or finished().
+    // The retrieval was cancelled once connected; the `stored` messages
+    // received whole before are in the store.
+    void cancelled(int stored);
+    // The worker has ended, after failed(), finished() or cancelled().
     void ended();
 
 private:
     class ReceivedQueue;
     void run(const Pop3Account &account);
+    // Stores the messages the store lacks, over the connection made; the
+    // number stored, and the failure that ended it early in `failure`.
+    int receiveNew(QString *failure);
     // Parses and stores the received messages until the queue closes,
     // leaving out those of a stored identity; the number stored.
     int storeReceived(ReceivedQueue &received, QSet<QString> storedIdentities);

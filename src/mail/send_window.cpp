@@ -77,6 +77,7 @@ SendWindow::SendWindow(AppContext &context, ShellFrame &frame)
     buildMessageGroup();
     fillFromFiles();
     makeKeyboardAccessible(this);
+    markUnchanged();
 }
 
 SendWindow::~SendWindow()
@@ -134,18 +135,19 @@ void SendWindow::buildMessageGroup()
     fromEdit_ = addressRow(QStringLiteral("发信人邮件地址："), "发信人邮件地址编辑框", 98);
     subjectEdit_ = addressRow(QStringLiteral("邮 件 标 题："), "邮件标题编辑框", 124);
     caption(QStringLiteral("邮件内容："), {10, 150, 104, 22}, group);
-    bodyEdit_ = named(new QPlainTextEdit(group), "邮件内容编辑框", {116, 150, 460, 98});
-    attachmentNames_ = named(new QLabel(group), "附件列表", {116, 250, 460, 24});
+    bodyEdit_ = named(new QPlainTextEdit(group), "邮件内容编辑框", {116, 150, 460, 74});
+    attachmentNames_ = named(new QLabel(group), "附件列表", {116, 226, 460, 24});
     attachmentNames_->setTextFormat(Qt::PlainText);
 
-    addButton_ = named(new QPushButton(QStringLiteral("添加附件"), group), "添加附件按钮", {116, 278, 80, 26});
-    clearButton_ = named(new QPushButton(QStringLiteral("清除附件"), group), "清除附件按钮", {204, 278, 80, 26});
-    caption(QStringLiteral("附件数目："), {300, 278, 64, 26}, group);
-    attachmentLabel_ = named(new QLabel(group), "附件标签", {364, 278, 60, 26});
-    sendButton_ = named(new QPushButton(QStringLiteral("发送邮件"), group), "发送邮件按钮", {496, 278, 80, 26});
-    // A long answer of the server shows whole: wrapped, scrolled, and as
-    // the label's tool tip.
-    auto *statusArea = named(new QScrollArea(group), "状态区域", {10, 310, 566, 32});
+    addButton_ = named(new QPushButton(QStringLiteral("添加附件"), group), "添加附件按钮", {116, 254, 80, 26});
+    clearButton_ = named(new QPushButton(QStringLiteral("清除附件"), group), "清除附件按钮", {204, 254, 80, 26});
+    caption(QStringLiteral("附件数目："), {300, 254, 64, 26}, group);
+    attachmentLabel_ = named(new QLabel(group), "附件标签", {364, 254, 60, 26});
+    sendButton_ = named(new QPushButton(QStringLiteral("发送邮件"), group), "发送邮件按钮", {496, 254, 80, 26});
+    // A server's answer shows whole: three lines of room (a refusal names
+    // the recipients and what became of the mail), wrapped, scrolled beyond
+    // that, and as the label's tool tip.
+    auto *statusArea = named(new QScrollArea(group), "状态区域", {10, 286, 566, 56});
     statusArea->setFrameShape(QFrame::NoFrame);
     statusArea->setWidgetResizable(true);
     statusLabel_ = new QLabel(statusArea);
@@ -154,7 +156,7 @@ void SendWindow::buildMessageGroup()
     statusLabel_->setWordWrap(true);
     statusLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     statusArea->setWidget(statusLabel_);
-    domainLabel_ = named(new QLabel(group), "标签4", {430, 278, 60, 26});
+    domainLabel_ = named(new QLabel(group), "标签4", {430, 254, 60, 26});
     domainLabel_->hide();
 
     for (QLineEdit *box : {toEdit_, ccEdit_, bccEdit_, fromEdit_, subjectEdit_})
@@ -212,6 +214,8 @@ void SendWindow::takeDraft(const MailDraft &draft)
         if (context_.smtp.addAttachment(path))
             ++context_.attachmentCount;
     showAttachments();
+    // A draft the user has not touched is nothing to lose.
+    markUnchanged();
 }
 
 void SendWindow::keepServer()
@@ -296,6 +300,7 @@ void SendWindow::send()
         QString user, password, subject, body, to, cc, bcc, from;
     };
     const MessageThread thread = thread_;
+    const QStringList sending = composed();
     const Request request{serverBox_->currentText(), textToInteger(portBox_->currentText()),
                           userEdit_->text(),         passwordEdit_->text(),
                           subjectEdit_->text(),      bodyEdit_->toPlainText(),
@@ -307,16 +312,18 @@ void SendWindow::send()
         delete worker_;
     }
     SmtpClient &client = context_.smtp;
-    worker_ = QThread::create([this, &client, request, thread] {
-        const auto report = [this](const QString &text, bool last) {
+    worker_ = QThread::create([this, &client, request, thread, sending] {
+        const auto report = [this, sending](const QString &text, bool last) {
             QMetaObject::invokeMethod(
                 this,
-                [this, text, last] {
+                [this, text, last, sending] {
                     showStatus(text);
                     if (last)
                         sendButton_->setEnabled(true);
-                    if (last && sent_)
+                    if (last && sent_) {
                         keepServer();
+                        lastSent_ = sending;
+                    }
                 },
                 Qt::QueuedConnection);
         };
@@ -349,9 +356,27 @@ void SendWindow::showStatus(const QString &text)
     statusLabel_->repaint();
 }
 
+QStringList SendWindow::composed() const
+{
+    return QStringList{toEdit_->text(), ccEdit_->text(), bccEdit_->text(), subjectEdit_->text(), bodyEdit_->toPlainText()}
+    + context_.smtp.attachments();
+}
+
+void SendWindow::markUnchanged()
+{
+    lastSent_ = composed();
+}
+
+bool SendWindow::mayDiscardMail()
+{
+    return composed() == lastSent_
+        || context_.services.messages->show(this, MessageRequest::question(QStringLiteral("邮件尚未发送，要放弃吗？")))
+        == MessageAnswer::Yes;
+}
+
 void SendWindow::done(int result)
 {
-    if (isSending() && !abandonSend())
+    if (isSending() ? !abandonSend() : !mayDiscardMail())
         return;
     // Back on the find tab, the first contact of the category view shows.
     displayFirstContactOf(context_, frame_, categoryViewPath(context_));

@@ -24,6 +24,9 @@ class ShellFrame;
 // sending run beside the window, which reports each step in 状态标签 and
 // refuses a second send meanwhile; closing it during a send asks first and,
 // when the user agrees, stops the send and says that the mail was not sent.
+// Closing it (Escape, its close button or the window manager alike) with a
+// recipient, subject, body or file changed since it opened or last sent
+// asks "邮件尚未发送，要放弃吗？" (是/否, default 否).
 // Every mail starts without attachments; the window lists the files that
 // will go with it. The servers and the sender address are those saved
 // with the account, saved again with it and after every successful send.
@@ -58,6 +61,12 @@ private:
     void showStatus(const QString &text);
     // Asks whether to stop the running send; true when it was stopped.
     bool abandonSend();
+    // The mail as it stands: recipients, subject, body and files.
+    QStringList composed() const;
+    // Counts the mail as it stands as nothing to lose.
+    void markUnchanged();
+    // True when nothing is unsent or the user agrees to drop it.
+    bool mayDiscardMail();
 
     AppContext &context_;
     ShellFrame &frame_;
@@ -82,6 +91,7 @@ private:
     QThread *worker_ = nullptr;
     std::atomic<bool> sent_ = false;  // the last send reached the server
     MessageThread thread_;            // the message a reply answers
+    QStringList lastSent_;            // composed() as opened or last sent
 };
 
 // Opens a new send window, modal over the main window, with the draft when

@@ -71,7 +71,9 @@ private Q_SLOTS:
         fixture.reset();
     }
 
-    void opensOnTodaysLastEntry()
+    // 写日记 starts a new entry of today; 修改查询 on today opens the last
+    // of today's entries.
+    void writeOpensANewEntryOfToday()
     {
         QVERIFY(writeDiaryFile(*fixture, {entry("早", "早上", today), entry("别天", "", "2026年3月6日"),
                                           entry("晚", "晚上", today)}));
@@ -82,9 +84,11 @@ private Q_SLOTS:
         QVERIFY(centredOver(editor, window));
         QCOMPARE(editor->findChild<QDateEdit *>(QStringLiteral("日记日期框1"))->text(), QStringLiteral("2026年3月5日"));
         QCOMPARE(editorDay(), today);
+        QVERIFY(title()->text().isEmpty());
+        QVERIFY(text()->toPlainText().isEmpty());
+        switchTo(QDate(2026, 3, 5));
         QCOMPARE(title()->text(), QStringLiteral("晚"));
         QCOMPARE(text()->toPlainText(), QStringLiteral("晚上"));
-        QCOMPARE(fixture->context.database.currentPath(), diaryPath());
     }
 
     void savesANewEntryForToday()
@@ -106,6 +110,7 @@ private Q_SLOTS:
     {
         QVERIFY(writeDiaryFile(*fixture, {entry("早", "早上", today), entry("晚", "晚上", today)}));
         openEditor();
+        switchTo(QDate(2026, 3, 5));
         title()->setText(QStringLiteral("晚饭"));
         save();
         QCOMPARE(fixture->messages.texts(), QStringList{"修改成功！"});
@@ -117,6 +122,7 @@ private Q_SLOTS:
     {
         QVERIFY(writeDiaryFile(*fixture, {entry("早", "早上", today)}));
         openEditor();
+        switchTo(QDate(2026, 3, 5));
         text()->clear();
         save();
         QCOMPARE(fixture->messages.texts(), QStringList{"修改成功！"});
@@ -224,6 +230,7 @@ private Q_SLOTS:
         QFETCH(bool, stillOpen);
         QVERIFY(writeDiaryFile(*fixture, {entry("早", "早上", today)}));
         openEditor();
+        switchTo(QDate(2026, 3, 5));
         title()->setText(newTitle);
         for (MessageAnswer answer : answers)
             fixture->messages.script(answer);
@@ -237,6 +244,81 @@ private Q_SLOTS:
         } else {
             verifyReturned();
         }
+    }
+
+    // 保存 writes under the day shown in 日记日期, pressed with or without
+    // 修改查询 after changing it: never over another entry unasked.
+    void saveWritesUnderTheDayShown_data()
+    {
+        QTest::addColumn<QList<DiaryEntry>>("diary");
+        QTest::addColumn<QDate>("opened");  // 修改查询 on this day first; none: a new entry
+        QTest::addColumn<QDate>("shown");
+        QTest::addColumn<QList<MessageAnswer>>("answers");
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<QList<DiaryEntry>>("stored");
+        const QDate march5(2026, 3, 5);
+        const QDate march6(2026, 3, 6);
+        const QString sixth = QStringLiteral("2026年3月6日");
+        const QString replace = QStringLiteral("该日期已有日记“%1”，要替换吗？");
+        QTest::newRow("open entry, another date without entry: a new entry there, the open one kept")
+            << QList<DiaryEntry>{entry("早", "早上", today)} << march5 << march6 << QList<MessageAnswer>{}
+            << QStringList{"保存成功！"} << QList<DiaryEntry>{entry("早", "早上", today), entry("写的", "早上", sixth)};
+        QTest::newRow("open entry, another date with an entry, 否 (default): added beside it")
+            << QList<DiaryEntry>{entry("早", "早上", today), entry("六", "六日", sixth)} << march5 << march6
+            << QList<MessageAnswer>{} << QStringList{replace.arg("六"), "保存成功！"}
+            << QList<DiaryEntry>{entry("早", "早上", today), entry("六", "六日", sixth), entry("写的", "早上", sixth)};
+        QTest::newRow("open entry, another date with an entry, 是: that entry replaced")
+            << QList<DiaryEntry>{entry("早", "早上", today), entry("六", "六日", sixth)} << march5 << march6
+            << QList<MessageAnswer>{MessageAnswer::Yes} << QStringList{replace.arg("六"), "修改成功！"}
+            << QList<DiaryEntry>{entry("早", "早上", today), entry("写的", "早上", sixth)};
+        QTest::newRow("the open entry's own date: changed in place")
+            << QList<DiaryEntry>{entry("早", "早上", today), entry("六", "六日", sixth)} << march6 << march6
+            << QList<MessageAnswer>{} << QStringList{"修改成功！"}
+            << QList<DiaryEntry>{entry("早", "早上", today), entry("写的", "六日", sixth)};
+        QTest::newRow("a new entry on a day with one: a second entry of the day")
+            << QList<DiaryEntry>{entry("早", "早上", today)} << QDate() << march5 << QList<MessageAnswer>{}
+            << QStringList{replace.arg("早"), "保存成功！"}
+            << QList<DiaryEntry>{entry("早", "早上", today), entry("写的", "", today)};
+    }
+    void saveWritesUnderTheDayShown()
+    {
+        QFETCH(QList<DiaryEntry>, diary);
+        QFETCH(QDate, opened);
+        QFETCH(QDate, shown);
+        QFETCH(QList<MessageAnswer>, answers);
+        QFETCH(QStringList, told);
+        QFETCH(QList<DiaryEntry>, stored);
+        QVERIFY(writeDiaryFile(*fixture, diary));
+        openEditor();
+        if (opened.isValid())
+            switchTo(opened);
+        child<QDateEdit>("日记日期框1")->setDate(shown);
+        title()->setText(QStringLiteral("写的"));
+        for (MessageAnswer answer : answers)
+            fixture->messages.script(answer);
+        save();
+        QCOMPARE(fixture->messages.texts(), told);
+        if (told.size() > 1)
+            QCOMPARE(fixture->messages.requests.first().buttons, MessageButtons::YesNo);
+        QVERIFY(sameEntries(readDiaryFile(*fixture), stored));
+        verifyReturned();
+    }
+
+    // 修改查询 over unsaved changes asks before it drops them.
+    void switchingOverChangesAsks()
+    {
+        QVERIFY(writeDiaryFile(*fixture, {entry("早", "早上", today), entry("六", "六日", "2026年3月6日")}));
+        openEditor();
+        title()->setText(QStringLiteral("新写的"));
+        switchTo(QDate(2026, 3, 6));
+        QCOMPARE(fixture->messages.texts(), QStringList{"日记尚未保存，要放弃吗？"});
+        QCOMPARE(fixture->messages.requests.first().buttons, MessageButtons::YesNo);
+        QCOMPARE(title()->text(), QStringLiteral("新写的"));
+        fixture->messages.script(MessageAnswer::Yes);
+        child<QPushButton>("修改日记按钮")->click();
+        QCOMPARE(title()->text(), QStringLiteral("六"));
+        QCOMPARE(text()->toPlainText(), QStringLiteral("六日"));
+        QVERIFY(sameEntries(readDiaryFile(*fixture), {entry("早", "早上", today), entry("六", "六日", "2026年3月6日")}));
     }
 
     void opensTextFiles_data()
@@ -293,6 +375,7 @@ private Q_SLOTS:
     {
         QVERIFY(writeDiaryFile(*fixture, {entry("标题不印", "春天->夏天", today)}));
         openEditor();
+        switchTo(QDate(2026, 3, 5));
         labelButton("打\u3000印");
         QCOMPARE(fixture->printer.events, (QStringList{"start", "font 宋体 14",
                                                        "text " + formatForPrint(QStringLiteral("春天->夏天"), 68, 4),
@@ -304,6 +387,7 @@ private Q_SLOTS:
     {
         QVERIFY(writeDiaryFile(*fixture, {entry("早", "早上", today)}));
         openEditor();
+        switchTo(QDate(2026, 3, 5));
         labelButton("设置字体");
         auto *settings = editor->findChild<QDialog *>(QStringLiteral("字体设置"));
         QVERIFY(centredOver(settings, editor));

@@ -52,13 +52,18 @@ private Q_SLOTS:
         fixture.reset();
     }
 
-    void listsAllEntriesWithNothingShown()
+    // Newest day first whatever the order of writing, the later of one
+    // day's entries first, an entry whose day names no date last.
+    void listsAllEntriesByDateWithNothingShown()
     {
-        QVERIFY(writeDiaryFile(*fixture, {entry("郊游", "天气很好。", "2026年3月5日"),
-                                          entry("读书", "", "2026年3月6日")}));
+        QVERIFY(writeDiaryFile(*fixture, {entry("郊游", "天气很好。", "2026年3月5日"), entry("无日期", "", "某天"),
+                                          entry("读书", "", "2026年3月6日"), entry("去年", "", "2025年12月14日"),
+                                          entry("晚上", "", "2026年3月5日")}));
         text()->setPlainText(QStringLiteral("old"));
         QTest::mouseClick(menu()->itemButton(4, 1), Qt::LeftButton);
-        QCOMPARE(rows(), (QList<QStringList>{{"郊游", "2026年3月5日", "1"}, {"读书", "2026年3月6日", "2"}}));
+        QCOMPARE(rows(), (QList<QStringList>{{"读书", "2026年3月6日", "3"}, {"晚上", "2026年3月5日", "5"},
+                                             {"郊游", "2026年3月5日", "1"}, {"去年", "2025年12月14日", "4"},
+                                             {"无日期", "某天", "2"}}));
         QCOMPARE(list()->selectedRow(), -1);
         QVERIFY(text()->toPlainText().isEmpty());
         QVERIFY(fixture->context.database.currentPath().isEmpty());
@@ -77,9 +82,9 @@ private Q_SLOTS:
         QVERIFY(writeDiaryFile(*fixture, {entry("郊游", "天气很好。", "2026年3月5日"),
                                           entry("读书", "两行\r\n文字", "2026年3月6日")}));
         button("显示日记信息")->click();
-        clickRow(1);
-        QCOMPARE(text()->toPlainText(), shown("2026年3月6日", "读书", "两行\n文字"));
         clickRow(0);
+        QCOMPARE(text()->toPlainText(), shown("2026年3月6日", "读书", "两行\n文字"));
+        clickRow(1);
         QCOMPARE(text()->toPlainText(), shown("2026年3月5日", "郊游", "天气很好。"));
     }
 
@@ -88,8 +93,8 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("day");
         QTest::addColumn<QList<QStringList>>("found");
         QTest::addColumn<QString>("display");
-        QTest::newRow("two entries of one day") << QDate(2026, 3, 5)
-            << QList<QStringList>{{"早", "2026年3月5日", "1"}, {"晚", "2026年3月5日", "3"}}
+        QTest::newRow("two entries of one day, the later first") << QDate(2026, 3, 5)
+            << QList<QStringList>{{"晚", "2026年3月5日", "3"}, {"早", "2026年3月5日", "1"}}
             << shown("2026年3月5日", "晚", "晚上");
         QTest::newRow("day without entry") << QDate(2026, 3, 7) << QList<QStringList>{} << QString();
         QTest::newRow("padded stored date is another day") << QDate(2026, 4, 9) << QList<QStringList>{}
@@ -122,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(child<QLineEdit>("日期查寻编辑框")->text().isEmpty());
         button("按日期查寻")->click();
         QCOMPARE(list()->rowCount(), 2);
-        clickRow(0);
+        clickRow(1);
         QCOMPARE(text()->toPlainText(), shown("2026年3月5日", "早", "早上"));
     }
 
@@ -132,7 +137,7 @@ private Q_SLOTS:
                                           entry("三", "", "2026年3月3日"), entry("四", "", "2026年3月4日"),
                                           entry("五", "", "2026年3月5日")}));
         button("显示日记信息")->click();
-        clickRow(1);
+        clickRow(3);
         QVERIFY(!text()->toPlainText().isEmpty());
         fixture->messages.script(MessageAnswer::Yes);
         QTest::mouseClick(menu()->itemButton(4, 3), Qt::LeftButton);
@@ -140,12 +145,12 @@ private Q_SLOTS:
         const MessageRequest &question = fixture->messages.requests.first();
         QCOMPARE(question.buttons, MessageButtons::YesNo);
         QCOMPARE(question.icon, MessageIcon::Question);
-        QCOMPARE(rows(), (QList<QStringList>{{"一", "2026年3月1日", "1"}, {"三", "2026年3月3日", "2"},
-                                             {"四", "2026年3月4日", "3"}, {"五", "2026年3月5日", "4"}}));
+        QCOMPARE(rows(), (QList<QStringList>{{"五", "2026年3月5日", "4"}, {"四", "2026年3月4日", "3"},
+                                             {"三", "2026年3月3日", "2"}, {"一", "2026年3月1日", "1"}}));
         QVERIFY(text()->toPlainText().isEmpty());
         QCOMPARE(readDiaryFile(*fixture).size(), 4);
 
-        clickRow(3);
+        clickRow(0);
         fixture->messages.script(MessageAnswer::Yes);
         button("清除")->click();
         QCOMPARE(list()->rowCount(), 3);
@@ -156,12 +161,12 @@ private Q_SLOTS:
     {
         QVERIFY(writeDiaryFile(*fixture, {entry("一", "", "2026年3月1日"), entry("二", "", "2026年3月2日")}));
         button("显示日记信息")->click();
-        clickRow(0);
+        clickRow(1);
         button("清除")->click();  // the script is empty: answered with the default, 否
         QCOMPARE(fixture->messages.texts(), QStringList{"你真的要删除日记“一”吗？"});
         QCOMPARE(list()->rowCount(), 2);
         QCOMPARE(readDiaryFile(*fixture).size(), 2);
-        QCOMPARE(list()->selectedRow(), 0);
+        QCOMPARE(list()->selectedRow(), 1);
     }
 
     void deleteWithNothingSelected()

@@ -90,7 +90,9 @@ private Q_SLOTS:
                      + QStringLiteral("…"));
     }
 
-    void aChosenResultOpensItsDayInTheEditor()
+    // One click, Enter or Space on a result opens that entry itself (not
+    // another of its day) in one editor; arrow keys only move.
+    void aChosenResultOpensItsEntryInOneEditor()
     {
         fixture = std::make_unique<ShellFixture>();
         QVERIFY(fixture->prepareUserFiles(3));
@@ -104,8 +106,7 @@ private Q_SLOTS:
 
         // The entry written since the last search is found too.
         QVERIFY(writeDiaryFile(*fixture, diary() << entry(6, "后来", "雨天又来了", "2026年4月1日")));
-        search(QStringLiteral("雨天"));
-        QPointer<DiarySearchWindow> results = qobject_cast<DiarySearchWindow *>(QApplication::activeModalWidget());
+        QPointer<DiarySearchWindow> results = searchWindow(QStringLiteral("雨天"));
         QVERIFY(results);
         QVERIFY(centredOver(results, window));
         auto *list = control<ReportList>(results, "日记搜索结果");
@@ -114,20 +115,63 @@ private Q_SLOTS:
                  (QStringList{"2026年4月1日", "后来", "【雨天】又来了"}));
         QCOMPARE(list->cellText(3, 0), QStringLiteral("2026年3月1日"));
 
-        clickRow(list, 3);
-        QWidget *editor = nullptr;
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (top->objectName() == QStringLiteral("日记窗口") && top->isVisible())
-                editor = top;
-        }
-        QVERIFY(editor);
+        // The earlier of the two entries of 5 March.
+        QCOMPARE(list->cellText(2, 1), QStringLiteral("春游"));
+        clickRow(list, 2);
+        verifyOneEditorOn("2026年3月5日", "春游", "今天是雨天，没去成。");
         QVERIFY(!results || !results->isVisible());
-        QCOMPARE(control<QLabel>(editor, "日记标签")->text(), QStringLiteral("2026年3月1日"));
-        QCOMPARE(control<QLineEdit>(editor, "标题编辑框")->text(), QStringLiteral("雨天"));
-        QCOMPARE(control<RichEditBox>(editor, "超级编辑框1")->toPlainText(), QStringLiteral("在家。"));
+        closeEditor();
+
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+            results = searchWindow(QStringLiteral("雨天"));
+            QVERIFY(results);
+            list = control<ReportList>(results, "日记搜索结果");
+            list->setCurrentItem(list->topLevelItem(0));
+            for (int down = 0; down < 3; ++down)
+                QTest::keyClick(list, Qt::Key_Down);
+            QCOMPARE(editors().size(), 0);
+            QTest::keyClick(list, key);
+            verifyOneEditorOn("2026年3月1日", "雨天", "在家。");
+            closeEditor();
+        }
     }
 
 private:
+    QList<QWidget *> editors() const
+    {
+        QList<QWidget *> open;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QStringLiteral("日记窗口") && top->isVisible())
+                open.append(top);
+        }
+        return open;
+    }
+
+    void verifyOneEditorOn(const char *day, const char *title, const char *text)
+    {
+        QCoreApplication::processEvents();
+        const QList<QWidget *> open = editors();
+        QCOMPARE(open.size(), 1);
+        QCOMPARE(control<QLabel>(open.first(), "日记标签")->text(), QString::fromUtf8(day));
+        QCOMPARE(control<QLineEdit>(open.first(), "标题编辑框")->text(), QString::fromUtf8(title));
+        QCOMPARE(control<RichEditBox>(open.first(), "超级编辑框1")->toPlainText(), QString::fromUtf8(text));
+    }
+
+    void closeEditor()
+    {
+        for (QWidget *editor : editors())
+            editor->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(editors().isEmpty());
+        QVERIFY(window->isVisible());
+    }
+
+    DiarySearchWindow *searchWindow(const QString &query)
+    {
+        search(query);
+        return qobject_cast<DiarySearchWindow *>(QApplication::activeModalWidget());
+    }
+
     void search(const QString &query)
     {
         control<QLineEdit>(window, "日记搜索框")->setText(query);

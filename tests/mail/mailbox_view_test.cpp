@@ -172,10 +172,49 @@ private Q_SLOTS:
         QCOMPARE(storedSubjects(), (QStringList{"m2", "pic"}));
     }
 
+    // 回复, 转发, 删除邮件, 查看附件 and 超文本 wait for a chosen message:
+    // disabled whenever no row is selected, after a listing or a tab
+    // change too.
+    void commandsOnMessagesNeedAChosenOne()
+    {
+        const QList<QPushButton *> commands{control<QPushButton>(window, "回复按钮"), control<QPushButton>(window, "转发按钮"),
+                                            control<QPushButton>(window, "删除按钮1"), control<QPushButton>(window, "查看附件按钮"),
+                                            control<QPushButton>(window, "超文本")};
+        const auto enabled = [&commands] {
+            QList<bool> states;
+            for (QPushButton *command : commands)
+                states.append(command->isEnabled());
+            return states;
+        };
+        const QList<bool> none(commands.size(), false);
+        const QList<bool> all(commands.size(), true);
+        QCOMPARE(enabled(), none);
+        choose(row("m2"));
+        QCOMPARE(enabled(), all);
+        list()->clearSelection();
+        QCOMPARE(enabled(), none);
+        for (QPushButton *command : commands)
+            command->click();
+        QVERIFY(fixture->messages.requests.isEmpty());
+
+        choose(row("m2"));
+        auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("高级选择夹1"));
+        tabs->setCurrentIndex(MainWindow::DiaryTab);
+        tabs->setCurrentIndex(MainWindow::MailTab);
+        QCOMPARE(list()->rowCount(), 4);
+        QCOMPARE(enabled(), none);
+
+        select({"m1"});
+        QCOMPARE(enabled(), all);
+        fixture->messages.script(MessageAnswer::Yes);
+        fixture->messages.script(MessageAnswer::No);
+        control<QPushButton>(window, "删除按钮1")->click();
+        QCOMPARE(list()->rowCount(), 3);
+        QCOMPARE(enabled(), none);
+    }
+
     void htmlViewShowsThePageWithItsEmbeddedPicture()
     {
-        control<QPushButton>(window, "超文本")->click();
-        QCOMPARE(fixture->messages.texts(), (QStringList{"没有选择邮件"}));
         choose(row("pic"));
         control<QPushButton>(window, "超文本")->click();
         auto *view = htmlWindow();
@@ -221,8 +260,6 @@ private Q_SLOTS:
 
     void attachmentsOfTheChosenMessageOnly()
     {
-        control<QPushButton>(window, "查看附件按钮")->click();
-        QCOMPARE(fixture->messages.texts(), (QStringList{"没有选择邮件"}));
         choose(row("pic"));
         control<QPushButton>(window, "查看附件按钮")->click();
         QWidget *attachments = attachmentWindow();

@@ -12,12 +12,16 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qm;
@@ -79,9 +83,9 @@ private Q_SLOTS:
     {
         server.fillMailbox(threeMessages());
         receive();
-        QCOMPARE(fixture->messages.texts(), (QStringList{"正在连接接收邮件,请勿其它操作！", "接收完毕，新邮件3封"}));
-        QCOMPARE(fixture->messages.withdrawn, QStringList{"正在连接接收邮件,请勿其它操作！"});
+        QCOMPARE(fixture->messages.texts(), (QStringList{"接收完毕，新邮件3封"}));
         QVERIFY(!control<QProgressBar>(window, "接收进度条")->isVisible());
+        QTRY_VERIFY(!receiveBox());
 
         ReportList *list = control<ReportList>(window, "超级列表框");
         QCOMPARE(listedSubjects(), (QStringList{"third", "second", "first"}));
@@ -219,7 +223,7 @@ private Q_SLOTS:
     }
 
     // A server that takes the connection and never answers: the window goes
-    // on meanwhile, its connect box offers "取消", and the time-out says
+    // on meanwhile, the receive box offers "取消", and the time-out says
     // what happened.
     void aSilentServerNeitherFreezesTheWindowNorHidesTheCause()
     {
@@ -233,25 +237,25 @@ private Q_SLOTS:
         clicked.start();
         control<QPushButton>(window, "接收邮件")->click();
         QVERIFY(clicked.elapsed() < 2000);
-        QVERIFY(connectBox() && connectBox()->isVisible());
+        QVERIFY(receiveBox() && receiveBox()->isVisible());
         QVERIFY(fixture->messages.requests.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(fixture->messages.texts().size(), 2, 10000);
         QCOMPARE(fixture->messages.texts()[0], QStringLiteral("与服务器连接失败"));
         QCOMPARE(fixture->messages.texts()[1], QStringLiteral("获取邮件信息出错:连接超时：服务器 127.0.0.1 在 3 秒内没有应答"));
-        QTRY_VERIFY(!connectBox());
+        QTRY_VERIFY(!receiveBox());
 
         // "取消" ends the attempt at once, and nothing more is said.
         retrieval.setTimeout(Pop3Retrieval::kTimeoutMs);
         fixture->messages.requests.clear();
         control<QPushButton>(window, "接收邮件")->click();
-        QVERIFY(connectBox());
+        QVERIFY(receiveBox());
         QTest::qWait(300);
         QElapsedTimer cancelled;
         cancelled.start();
-        QTest::mouseClick(control<QPushButton>(connectBox(), "取消按钮"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(receiveBox(), "取消按钮"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!retrieval.isRunning(), 5000);
         QVERIFY(cancelled.elapsed() < 5000);
-        QTRY_VERIFY(!connectBox());
+        QTRY_VERIFY(!receiveBox());
         QTest::qWait(200);
         QVERIFY(fixture->messages.requests.isEmpty());
         QVERIFY(!control<QProgressBar>(window, "接收进度条")->isVisible());
@@ -372,8 +376,8 @@ private Q_SLOTS:
             return;
         auto *list = control<ReportList>(window, "超级列表框");
         server.cutSessions();
-        QTRY_COMPARE_WITH_TIMEOUT(fixture->messages.texts().size(), 2, 20000);
-        const QString failure = fixture->messages.texts()[1];
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->messages.texts().size(), 1, 20000);
+        const QString failure = fixture->messages.texts()[0];
         const QRegularExpression expected(QStringLiteral("^接收第([234])封邮件出错:与服务器的连接已中断$"));
         const QRegularExpressionMatch match = expected.match(failure);
         QVERIFY2(match.hasMatch(), qPrintable(failure));
@@ -393,8 +397,73 @@ private Q_SLOTS:
         QCOMPARE(storedCount(messageFilePath(fixture->context)), 1);
     }
 
+    // A server that stalls in the middle of the third message: 取消 in the
+    // receive box, there all along, ends the retrieval at once rather than
+    // after the time-out, and the two messages received whole stay, each
+    // with its attachment, in a store left whole.
+    void cancellingMidMessageKeepsWhatArrivedWhole()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QProcess stalling;
+        stalling.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        const QString ready = folder.filePath(QStringLiteral("ready"));
+        stalling.start(QStringLiteral("python3"), {QStringLiteral(QM_TEST_SOURCE_DIR "/mail/servers/stalling_pop3.py"),
+                                                   QStringLiteral("--certs"), server.dir + QStringLiteral("/ca"),
+                                                   QStringLiteral("--ready"), ready});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready) || stalling.state() == QProcess::NotRunning, 10000);
+        if (!QFile::exists(ready))
+            QFAIL(qPrintable(QStringLiteral("the stalling POP3 server did not start: ") + stalling.readAllStandardError()));
+        QFile portFile(ready);
+        QVERIFY(portFile.open(QIODevice::ReadOnly));
+        control<QComboBox>(window, "组合框1")->setEditText(QString::fromLatin1(portFile.readAll().trimmed()));
+
+        Pop3Retrieval &retrieval = window->findChild<MailboxView *>()->retrieval();
+        retrieval.setProgressInterval(0);
+        int arriving = 0;
+        connect(&retrieval, &Pop3Retrieval::progress, this, [&arriving](int message) { arriving = message; });
+        control<QPushButton>(window, "接收邮件")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(arriving, 3, 10000);
+        QTest::qWait(300);
+        QVERIFY(retrieval.isRunning());
+        QVERIFY(receiveBox() && receiveBox()->isVisible());
+        QCOMPARE(control<QLabel>(receiveBox(), "接收步骤")->text(), QStringLiteral("正在连接接收邮件,请勿其它操作！"));
+        QVERIFY(fixture->messages.requests.isEmpty());
+
+        QElapsedTimer cancelled;
+        cancelled.start();
+        QTest::mouseClick(control<QPushButton>(receiveBox(), "取消按钮"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->messages.texts(), QStringList{"接收已取消，已保存新邮件2封"}, 5000);
+        QVERIFY2(cancelled.elapsed() < 5000, qPrintable(QString::number(cancelled.elapsed())));
+        QVERIFY(!retrieval.isRunning());
+        QVERIFY(!receiveBox());
+        QVERIFY(!control<QProgressBar>(window, "接收进度条")->isVisible());
+        QCOMPARE(listedSubjects(), (QStringList{"whole 2", "whole 1"}));
+
+        const QString messages = messageFilePath(fixture->context);
+        QVERIFY(!QFile::exists(messages + QStringLiteral(".unfinished")));
+        RecordDatabase store;
+        QVERIFY(store.open(messages, QString()));
+        store.makeCurrent(messages);
+        QStringList ids;
+        for (store.goFirst(); !store.afterLast() && store.recordCount() > 0; store.skip(1))
+            ids.append(store.field(UniqueIdField).toString());
+        QCOMPARE(ids, (QStringList{"stall-1", "stall-2"}));
+        const QString attachments = attachmentFilePath(fixture->context);
+        QVERIFY(store.open(attachments, QString()));
+        store.makeCurrent(attachments);
+        QStringList owners;
+        for (store.goFirst(); !store.afterLast() && store.recordCount() > 0; store.skip(1)) {
+            owners.append(store.field(OwnerIdField).toString());
+            QCOMPARE(store.field(DataField).toByteArray().size(), 1024);
+        }
+        QCOMPARE(owners, ids);
+        stalling.kill();
+        stalling.waitForFinished();
+    }
+
 private:
-    QDialog *connectBox() { return window->findChild<QDialog *>(QStringLiteral("连接框")); }
+    QDialog *receiveBox() { return window->findChild<QDialog *>(QStringLiteral("接收框")); }
 
     QStringList listedSubjects()
     {
@@ -409,7 +478,7 @@ private:
     {
         const qsizetype before = fixture->messages.requests.size();
         control<QPushButton>(window, "接收邮件")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(fixture->messages.requests.size() >= before + 2
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->messages.requests.size() > before
                                      && fixture->messages.requests.last().text.startsWith(QString::fromUtf8(lastText)),
                                  20000);
         QTRY_VERIFY(!window->findChild<MailboxView *>()->retrieval().isRunning());

@@ -13,9 +13,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QWindow>
 
 using namespace qm;
 using namespace qm::test;
@@ -62,8 +65,10 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        if (window)
+        if (window) {
+            app->fixture->messages.script(MessageAnswer::Yes);  // drop what a test left unsent
             window->close();
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app.reset();
     }
@@ -324,6 +329,36 @@ private Q_SLOTS:
         QVERIFY(sink.messagesFrom(sender).isEmpty());
     }
 
+    // A refusal of several lines shows whole in the status strip, not cut
+    // after its first line.
+    void aRefusalShowsWhole()
+    {
+        ScriptedPeer peer("220 peer\r\n", [](const QByteArray &line) -> QByteArray {
+            if (line.startsWith("EHLO"))
+                return "250 peer\r\n";
+            if (line.startsWith("RCPT") && line.contains("nobody"))
+                return "550 5.1.1 no such user here\r\n";
+            if (line.startsWith("MAIL") || line.startsWith("RCPT"))
+                return "250 ok\r\n";
+            return line.startsWith("QUIT") ? QByteArray("221 bye\r\n") : QByteArray("250 ok\r\n");
+        });
+        openFromMailTab();
+        setText("组合框15", QStringLiteral("127.0.0.1"));
+        setText("组合框5", QString::number(peer.port()));
+        setText("用户名输入框", QString());
+        setText("发信人邮件地址编辑框", QStringLiteral("me@example.cn"));
+        setText("收信人邮件地址编辑框", QStringLiteral("li@example.cn, nobody@example.cn"));
+        const QString shown = sendAndWait();
+        QVERIFY2(shown.contains(QStringLiteral("nobody@example.cn")) && shown.contains(QStringLiteral("邮件没有发送给任何人")),
+                 qPrintable(shown));
+        auto *area = control<QScrollArea>(window, "状态区域");
+        auto *status = control<QLabel>(window, "状态标签");
+        QCoreApplication::processEvents();
+        QVERIFY2(status->heightForWidth(area->viewport()->width()) <= area->viewport()->height(), qPrintable(shown));
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+        QCOMPARE(status->toolTip(), shown);
+    }
+
     void refusesASecondSendWhileOneRuns()
     {
         openFromMailTab();
@@ -395,6 +430,57 @@ private Q_SLOTS:
         window->close();
         QCOMPARE(messages.requests.size(), 3);
         QCOMPARE(messages.requests[2].text, QStringLiteral("发送已中止，邮件没有发送。"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window);
+    }
+
+    // Escape, the close button and the window manager alike: a mail with
+    // anything typed or attached is not dropped unasked; 否, the default,
+    // keeps the window open with all of it.
+    void closingWithAnUnsentMailAsks_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<QString>("typed");  // into this box; empty: a file attached
+        QTest::newRow("Escape, a subject") << 0 << "邮件标题编辑框";
+        QTest::newRow("close button, a file") << 1 << "";
+        QTest::newRow("window manager, a copy address") << 2 << "抄送邮件地址编辑框";
+    }
+    void closingWithAnUnsentMailAsks()
+    {
+        QFETCH(int, way);
+        QFETCH(QString, typed);
+        const auto closeWindow = [this, way] {
+            if (way == 0)
+                QTest::keyClick(window, Qt::Key_Escape);
+            else if (way == 1)
+                window->close();
+            else
+                window->windowHandle()->close();
+        };
+        ScriptedMessages &messages = app->fixture->messages;
+        // Nothing typed: nothing to ask.
+        openFromMailTab();
+        closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window);
+        QVERIFY(messages.requests.isEmpty());
+
+        openFromMailTab();
+        if (typed.isEmpty())
+            attach(first);
+        else
+            setText(typed.toUtf8().constData(), QStringLiteral("周末聚会"));
+        closeWindow();
+        QCOMPARE(messages.texts(), QStringList{"邮件尚未发送，要放弃吗？"});
+        QCOMPARE(messages.requests[0].buttons, MessageButtons::YesNo);
+        QVERIFY(window && window->isVisible());
+        if (typed.isEmpty())
+            QCOMPARE(app->context.smtp.attachments(), QStringList{first});
+        else
+            QCOMPARE(text(typed.toUtf8().constData()), QStringLiteral("周末聚会"));
+        messages.script(MessageAnswer::Yes);
+        closeWindow();
+        QCOMPARE(messages.requests.size(), 2);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!window);
     }

@@ -1,5 +1,7 @@
 #include "platform/widgets/report_list.h"
 
+#include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 
 namespace qm {
@@ -16,6 +18,8 @@ ReportList::ReportList(QWidget *parent) : QTreeWidget(parent)
         if (current && !settingByProgram_)
             Q_EMIT rowChosen(indexOfTopLevelItem(current));
     });
+    // Left clicks only, pressed and released on the same row.
+    connect(this, &QTreeWidget::clicked, this, [this](const QModelIndex &index) { Q_EMIT rowActivated(index.row()); });
 }
 
 void ReportList::setColumns(const QList<QPair<QString, int>> &columns)
@@ -80,6 +84,19 @@ void ReportList::focusInEvent(QFocusEvent *event)
     // no choice of the user's.
     ProgramChange change(this);
     QTreeWidget::focusInEvent(event);
+}
+
+void ReportList::keyPressEvent(QKeyEvent *event)
+{
+    // Only a list whose rows have an action takes these keys from its window.
+    const int key = event->key();
+    const bool acts = isSignalConnected(QMetaMethod::fromSignal(&ReportList::rowActivated));
+    if (acts && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && currentItem()) {
+        event->accept();
+        Q_EMIT rowActivated(indexOfTopLevelItem(currentItem()));
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 void ReportList::mousePressEvent(QMouseEvent *event)

@@ -26,9 +26,14 @@ public:
 Q_SIGNALS:
     // A row was chosen by the user (click or keyboard).
     void rowChosen(int row);
+    // The user asked for a row's action: a click with the left button, or
+    // Enter, Return or Space on the current row. Once per click or key.
+    // Without a receiver of it the list leaves those keys to its window.
+    void rowActivated(int row);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
