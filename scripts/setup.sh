@@ -10,6 +10,7 @@ packages=(
   libsqlcipher-dev libssl-dev libicu-dev libopencc-dev unicode-data bzip2 python3
   libcurl4-openssl-dev libgmime-3.0-dev libzstd-dev zlib1g-dev dovecot-pop3d
   libbenchmark-dev libsodium-dev fonts-wqy-microhei fonts-babelstone-han imagemagick python3-aiosmtpd openssl
+  librsvg2-bin
 )
 missing=()
 for p in "${packages[@]}"; do

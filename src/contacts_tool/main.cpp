@@ -1,12 +1,14 @@
 // quillmere-contacts export DATA-FOLDER FILE.vcf|FILE.csv
 // quillmere-contacts import DATA-FOLDER FILE.vcf|FILE.csv
+// quillmere-contacts --help
 //
 // Moves the contacts of the contact file "friend" in DATA-FOLDER out to a
 // vCard or CSV file, or in from one. The login password is read as the
 // first line of standard input, never from the command line. Prints the
-// summary. Exit status: 0 done; 1 failed, nothing changed (wrong password,
-// unreadable file, bad arguments); 2 imported, but parts of the file could
-// not be read (listed).
+// summary. Exit status: 0 done (or the usage asked for); 1 failed, nothing
+// changed (wrong password, unreadable file); 2 a wrong call (the usage is
+// printed on standard error), or imported but parts of the file could not
+// be read (listed).
 #include "contacts/contact_transfer.h"
 #include "platform/console_password.h"
 #include "platform/files/durable_file.h"
@@ -33,12 +35,19 @@ QTextStream &errors()
     return stream;
 }
 
-int usage()
+const char *const kUsage =
+    "用法：quillmere-contacts export 数据文件夹 文件.vcf|文件.csv\n"
+    "      quillmere-contacts import 数据文件夹 文件.vcf|文件.csv\n"
+    "把数据文件夹中的联系人导出到 vCard 或 CSV 文件，或从这样的文件导入。\n"
+    "登录密码从标准输入的第一行读入。\n"
+    "安装的程序的数据文件夹是 ~/.local/share/quillmere/data。\n";
+
+// A wrong call: the usage on standard error, exit status 2.
+int wrongCall()
 {
-    errors() << "用法：quillmere-contacts export|import 数据文件夹 文件.vcf|文件.csv\n"
-                "登录密码从标准输入的第一行读入。\n";
+    errors() << kUsage;
     errors().flush();
-    return 1;
+    return 2;
 }
 
 int exportContacts(RecordDatabase &database, const QString &contactFile, ContactFileFormat format, const QString &target)
@@ -75,12 +84,16 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
+    if (arguments.size() == 2 && arguments[1] == QStringLiteral("--help")) {
+        out() << kUsage;
+        return 0;
+    }
     if (arguments.size() != 4 || (arguments[1] != QStringLiteral("export") && arguments[1] != QStringLiteral("import")))
-        return usage();
+        return wrongCall();
     const std::optional<ContactFileFormat> format = contactFileFormat(arguments[3]);
     if (!format) {
         errors() << "文件名须以 .vcf 或 .csv 结尾：" << arguments[3] << "\n";
-        return 1;
+        return wrongCall();
     }
     const QString contactFile = QDir(arguments[2]).filePath(QStringLiteral("friend"));
     const std::optional<QString> key = loginKeyOf(arguments[2], readPasswordLine());

@@ -146,7 +146,7 @@ QString stagedFailureText(ArchiveResult result, const StagedReplacement &stage, 
 
 }  // namespace
 
-QString archiveFolder(const QString &programDir)
+QString archiveFolder(const QString &programDir, const QString &defaultFolder)
 {
     QFile remembered(rememberedFolderFile(programDir));
     if (remembered.open(QIODevice::ReadOnly)) {
@@ -154,7 +154,7 @@ QString archiveFolder(const QString &programDir)
         if (!folder.isEmpty() && isUsableArchiveFolder(programDir, folder))
             return folder;
     }
-    return programDir;
+    return defaultFolder;
 }
 
 bool isUsableArchiveFolder(const QString &programDir, const QString &folder)
@@ -273,13 +273,13 @@ QString restoreUserFolders(const RestoreRequest &request)
     return {};
 }
 
-bool finishInterruptedRestore(const QString &programDir)
+bool finishInterruptedRestore(const QString &programDir, const QString &defaultArchives)
 {
     const bool recovered = StagedReplacement::recover(programDir);
     for (const ArchivedFolder &pair : kArchivedFolders)
         removeScratchFiles(inFolder(programDir, pair.folder), true);
     removeArchiveScratchFiles(programDir);
-    removeArchiveScratchFiles(archiveFolder(programDir));
+    removeArchiveScratchFiles(archiveFolder(programDir, defaultArchives));
     return recovered;
 }
 

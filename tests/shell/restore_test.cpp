@@ -165,7 +165,7 @@ private Q_SLOTS:
             const bool fromMarker = run % 3 == 2;
             const int delay = int(QRandomGenerator::global()->bounded(fromMarker ? 3 : fullRun + fullRun / 5));
             QVERIFY(runChild(delay, fromMarker));
-            QVERIFY(finishInterruptedRestore(dir()));
+            QVERIFY(finishInterruptedRestore(dir(), dir()));
             const Tree after = treeOf(dir());
             if (after == current) {
                 ++kept;
@@ -306,7 +306,7 @@ private Q_SLOTS:
             QVERIFY(writeFile(dir() + QLatin1Char('/') + name, "cut short"));
         }
         QVERIFY(writeFile(dir() + QStringLiteral("/data/sub/notes.txt.89abcdef.part"), "cut short"));
-        QVERIFY(finishInterruptedRestore(dir()));
+        QVERIFY(finishInterruptedRestore(dir(), dir()));
         for (const QString &name : scratch + QStringList{QStringLiteral("data/sub/notes.txt.89abcdef.part")})
             QVERIFY2(!QFileInfo::exists(dir() + QLatin1Char('/') + name), qPrintable(name));
         QVERIFY(QFileInfo::exists(dir() + QStringLiteral("/backup")));
