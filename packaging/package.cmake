@@ -44,6 +44,10 @@ add_custom_command(OUTPUT ${QM_CHANGELOG}
 list(APPEND QM_PACKAGING_FILES ${QM_CHANGELOG})
 add_custom_target(packaging_files ALL DEPENDS ${QM_PACKAGING_FILES})
 
+# Installing builds nothing itself: scripts/package.sh builds what the
+# package holds (not the tests and benchmarks) before cpack installs it.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(QM_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/quillmere)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -61,15 +65,24 @@ endforeach()
 foreach(command ${QM_COMMANDS})
   install(FILES ${QM_PACKAGING_OUT}/man/${command}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
-install(FILES ${QM_PACKAGING_DIR}/copyright ${QM_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${QM_PACKAGING_DIR}/copyright ${QM_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quillmere)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillmere)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Quillmere developers <quillmere@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "personal information manager with a Chinese user interface")
-set(CPACK_PACKAGE_DESCRIPTION
-  "An address book with photos, categories and pinyin name search, an e-mail client, a diary, an income-and-expense journal and a name analysis window, for one person. Every data file is encrypted with the login password; each user of the computer keeps their own data in ~/.local/share/quillmere.")
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Quillmere keeps one person's address book, mail, diary and accounts, with
+a Chinese user interface:
+ - an address book with photos, categories, pinyin name search, printing,
+   birthday reminders and vCard and CSV import and export;
+ - an e-mail client that retrieves over POP3 and sends over SMTP, both
+   with TLS and checked certificates;
+ - a diary, an income-and-expense journal with monthly charts, and a name
+   analysis window with a lunar calendar.
+Every data file is encrypted with the login password (SQLCipher). Each
+user of the computer keeps their own data in ~/.local/share/quillmere.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

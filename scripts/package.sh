@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package build/quillmere_<version>_<arch>.deb from the
-# build in ./build (made or brought up to date by scripts/setup.sh first).
+# build in ./build (scripts/setup.sh first brings what the package holds up
+# to date; the tests are not built for it).
 # Install it with: sudo apt install ./build/quillmere_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +19,7 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -o DPkg::Lock::Timeout=300 "${missing[@]}"
 fi
 
-scripts/setup.sh
+scripts/setup.sh quillmere quillmere-contacts quillmere-key lunar-table packaging_files
 cd build
 rm -f quillmere_*.deb
 cpack -G DEB

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (when missing), then configures
 # and builds incrementally into ./build. The program folder is build/program.
+# Usage: scripts/setup.sh [target...] (every target when none is named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,4 +41,6 @@ fi
 if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
 fi
-cmake --build build --parallel "$(nproc)"
+targets=()
+(($#)) && targets=(--target "$@")
+cmake --build build --parallel "$(nproc)" "${targets[@]}"

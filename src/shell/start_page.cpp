@@ -32,12 +32,11 @@ StartPage::StartPage(AppContext &context, ShellFrame &frame, QWidget *parent) : 
     motto->setStyleSheet(QStringLiteral("color: %1;").arg(theme::inkSoft().name()));
     motto->setGeometry(38, 86, 360, 26);
 
-    // Where this user's files are, so that they can be found and copied.
+    // Where this user's files are, so that they can be found.
     auto *dataFolder = new QLabel(this);
     dataFolder->setObjectName(QStringLiteral("数据文件夹"));
     dataFolder->setGeometry(38, 380, 520, 20);
     dataFolder->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::inkSoft().name()));
-    dataFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     const QString folder = QDir::toNativeSeparators(context.dataFolder());
     dataFolder->setToolTip(folder);
     dataFolder->setText(dataFolder->fontMetrics().elidedText(QStringLiteral("数据文件夹：") + folder, Qt::ElideMiddle,

@@ -81,14 +81,14 @@ private Q_SLOTS:
         QVERIFY(copyTree(built + QStringLiteral("/pictures"), shared + QStringLiteral("/pictures")));
         QVERIFY(copyTree(built + QStringLiteral("/data1"), shared + QStringLiteral("/data1")));
         QVERIFY(QDir().mkpath(shared + QStringLiteral("/data")));
-        for (const QString grid : {QStringLiteral("/data/jbqk1.grd"), QStringLiteral("/data/ysz.grd")})
+        for (const QString &grid : {QStringLiteral("/data/jbqk1.grd"), QStringLiteral("/data/ysz.grd")})
             QVERIFY(QFile::copy(built + grid, shared + grid));
         home = root->filePath(QStringLiteral("home/li"));
         QVERIFY(QDir().mkpath(home));
         fixture->context.folders = decideProgramFolders(ProgramFolderFacts::of(root->filePath(QStringLiteral("usr/bin"))),
                                                         FolderEnvironment{home, {}, {}, {}});
-        installed = treeOf(root->filePath(QStringLiteral("usr")));
         setTreeWritable(root->filePath(QStringLiteral("usr")), false);
+        installed = treeOf(root->filePath(QStringLiteral("usr")));
     }
 
     void cleanup()
