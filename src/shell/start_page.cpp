@@ -35,7 +35,7 @@ StartPage::StartPage(AppContext &context, ShellFrame &frame, QWidget *parent) : 
     // Where this user's files are, so that they can be found.
     auto *dataFolder = new QLabel(this);
     dataFolder->setObjectName(QStringLiteral("数据文件夹"));
-    dataFolder->setGeometry(38, 380, 520, 20);
+    dataFolder->setGeometry(38, 118, 520, 20);
     dataFolder->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::inkSoft().name()));
     const QString folder = QDir::toNativeSeparators(context.dataFolder());
     dataFolder->setToolTip(folder);
