@@ -87,7 +87,7 @@ void fillContactFile(qm::AppContext &context)
 struct AddressBook {
     AddressBook() : frame(context)
     {
-        context.programDir = dir.path();
+        context.folders = qm::ProgramFolders::allIn(dir.path());
         QDir(dir.path()).mkpath(QStringLiteral("data"));
         context.services.messages = &messages;
         fillContactFile(context);

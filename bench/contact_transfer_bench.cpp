@@ -73,7 +73,7 @@ struct FilledFolder {
     qm::AppContext context;
     FilledFolder()
     {
-        context.programDir = dir.path();
+        context.folders = qm::ProgramFolders::allIn(dir.path());
         QDir(dir.path()).mkdir(QStringLiteral("data"));
         qm::ReadContacts read;
         read.contacts = contacts();

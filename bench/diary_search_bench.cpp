@@ -19,7 +19,7 @@ constexpr int kEntries = 3650;
 struct FilledDiary {
     FilledDiary()
     {
-        context.programDir = dir.path();
+        context.folders = ProgramFolders::allIn(dir.path());
         context.loginKey = QStringLiteral("日记");
         createMissingUserFiles(dir.filePath(QStringLiteral("data")), context.loginKey, nullptr);
         const QString path = context.dataPath(QStringLiteral("riji"));

@@ -29,7 +29,7 @@ constexpr int kCarryOvers = 50;
 struct FilledJournal {
     explicit FilledJournal(bool allMonths)
     {
-        context.programDir = dir.path();
+        context.folders = ProgramFolders::allIn(dir.path());
         context.loginKey = QStringLiteral("流水帐");
         QStringList created;
         createMissingUserFiles(dir.filePath(QStringLiteral("data")), context.loginKey, &created);

@@ -34,7 +34,7 @@ BENCHMARK(BM_KeyDerivation)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 struct ProgramFolder {
     ProgramFolder()
     {
-        context.programDir = dir.path();
+        context.folders = qm::ProgramFolders::allIn(dir.path());
         context.services = services.services();
         QDir().mkpath(dir.filePath(QStringLiteral("pictures")));
         for (const QString &picture : QDir(QStringLiteral(QM_PROGRAM_DIR "/pictures")).entryList(QDir::Files))

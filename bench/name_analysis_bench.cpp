@@ -23,7 +23,7 @@ constexpr int kCharacters = 11000;
 struct ContentFolder {
     ContentFolder()
     {
-        context.programDir = dir.path();
+        context.folders = ProgramFolders::allIn(dir.path());
         const QString folder = dir.filePath(QStringLiteral("data1"));
         QDir().mkpath(folder);
         QList<QVariantList> strokes;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (when missing), then configures
 # and builds incrementally into ./build. The program folder is build/program.
+# Usage: scripts/setup.sh [target...] (every target when none is named)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +11,7 @@ packages=(
   libsqlcipher-dev libssl-dev libicu-dev libopencc-dev unicode-data bzip2 python3
   libcurl4-openssl-dev libgmime-3.0-dev libzstd-dev zlib1g-dev dovecot-pop3d
   libbenchmark-dev libsodium-dev libical-dev python3-icalendar fonts-wqy-microhei fonts-babelstone-han imagemagick python3-aiosmtpd openssl
+  librsvg2-bin
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -39,4 +41,6 @@ fi
 if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
 fi
-cmake --build build --parallel "$(nproc)"
+targets=()
+(($#)) && targets=(--target "$@")
+cmake --build build --parallel "$(nproc)" "${targets[@]}"

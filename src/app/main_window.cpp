@@ -109,7 +109,7 @@ MainWindow::MainWindow(AppContext &context)
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(674, 482);
     move(200, 100);
-    applySkin(context.programDir, QStringLiteral("main"), true);
+    applySkin(context.folders.shipped, QStringLiteral("main"), true);
     buildFrame();
     buildMenu();
     buildTabs();

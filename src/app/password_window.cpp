@@ -24,7 +24,7 @@ PasswordWindow::PasswordWindow(AppContext &context)
     setWindowTitle(QStringLiteral("密码输入"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(206, 123);
-    applySkin(context.programDir, QStringLiteral("password"), true);
+    applySkin(context.folders.shipped, QStringLiteral("password"), true);
     centreOver(this, nullptr);
 
     auto *caption = new TransparentLabel(this);

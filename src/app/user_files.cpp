@@ -4,6 +4,7 @@
 #include "mail/mail_settings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 namespace qm {
@@ -86,6 +87,31 @@ bool createMissingUserFiles(const QString &dataFolder, const QString &loginKey, 
             created->append(file.name);
     }
     return allMade;
+}
+
+QString prepareUserFolders(const ProgramFolders &folders)
+{
+    const auto cannotMake = [](const QString &folder) {
+        return QStringLiteral("无法建立文件夹%1，程序不能启动。").arg(QDir::toNativeSeparators(folder));
+    };
+    if (folders.user.isEmpty())
+        return QStringLiteral("找不到存放数据的文件夹：环境变量 HOME 和 XDG_DATA_HOME 都没有设置，程序不能启动。");
+    for (const QString &folder : {folders.user, folders.scratch}) {
+        if (!makePrivateFolder(folder))
+            return cannotMake(folder);
+    }
+    const QString data = folders.user + QStringLiteral("/data");
+    if (QFileInfo(data).isDir())
+        return {};
+    // Made aside and renamed into place, so that a start cut short leaves
+    // no half-made data folder.
+    const QString building = data + QStringLiteral(".new");
+    QDir(building).removeRecursively();
+    if (!createMissingUserFiles(building, QString(), nullptr) || !QDir().rename(building, data)) {
+        QDir(building).removeRecursively();
+        return cannotMake(data);
+    }
+    return {};
 }
 
 }  // namespace qm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/record_database.h"
+#include "shell/program_folders.h"
 
 #include <QList>
 #include <QString>
@@ -25,5 +26,13 @@ const QList<UserFile> &userFiles();
 // as they are. Appends the names made to created (when given); false when one could not
 // be made (the others are still made).
 bool createMissingUserFiles(const QString &dataFolder, const QString &loginKey, QStringList *created);
+
+// Lays out the folders of the installed layout at start-up: the user's
+// folder and the scratch folder made private (mode 0700) where missing, and,
+// when the user has no data folder yet, one with every user file made
+// empty and plain (the empty login password), which appears whole or not at
+// all. Folders that exist are left as they are. Returns an empty text, or
+// the message saying what could not be made.
+QString prepareUserFolders(const ProgramFolders &folders);
 
 }  // namespace qm

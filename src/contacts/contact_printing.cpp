@@ -184,7 +184,7 @@ void printContactCard(AppContext &context, Grid &cardGrid, GridDataSource &cardS
     RecordDatabase &database = context.database;
     database.goTo(context.currentContactNumber);
     cardSource.useGenericProvider(QStringLiteral("通用提供者2"));
-    cardSource.loadGridFile(context.dataPath(QStringLiteral("jbqk1.grd")));
+    cardSource.loadGridFile(context.shippedPath(QStringLiteral("data/jbqk1.grd")));
     cardGrid.setColorSetting(0xFF0000);  // blue borders, 0x00BBGGRR
     for (const CardField &field : cardFields()) {
         if (field.fieldName == contactField::photo())

@@ -58,7 +58,7 @@ struct CardField {
 };
 const QList<CardField> &cardFields();
 
-// Loads the card template "jbqk1.grd" of the data folder into the card's
+// Loads the shipped card template "data/jbqk1.grd" into the card's
 // data source, writes into it the contact last shown (the current contact
 // number of the current file, which becomes the current record) and opens
 // the print preview of the card grid. A missing template is not reported:

@@ -60,7 +60,7 @@ DiaryEditor::DiaryEditor(AppContext &context, ShellFrame &frame)
     setFixedSize(652, 485);
     centreOver(this, frame.frameWindow());
     closeOnEscape(this);
-    applySkin(context.programDir, QStringLiteral("diary_editor"), true);
+    applySkin(context.folders.shipped, QStringLiteral("diary_editor"), true);
     buildControls();
     buildLabelButtons();
     textEdit_->setAccessibleName(QStringLiteral("日记正文"));

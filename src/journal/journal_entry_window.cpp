@@ -54,7 +54,7 @@ JournalEntryWindow::JournalEntryWindow(AppContext &context, QWidget *parent)
     setFixedSize(288, 197);
     centreOver(this, parent);
     closeOnEscape(this, [this] { closeWindow(); });
-    applySkin(context.programDir, QStringLiteral("journal_entry"), true);
+    applySkin(context.folders.shipped, QStringLiteral("journal_entry"), true);
     buildControls();
     makeKeyboardAccessible(this);
 }

@@ -1,11 +1,13 @@
 // quillmere-key DATA-FOLDER
+// quillmere-key --help
 //
 // Prints the raw key of the login-keyed record files of DATA-FOLDER, in the
 // form x'<64 hex digits>' that a SQLCipher shell's PRAGMA key takes, so that
 // the user can open the files outside the program. The login password is
 // read as the first line of standard input, never from the command line.
-// Exit status: 0 printed; 1 nothing printed (bad arguments, a folder keyed
-// the old way or with plain files, a wrong password).
+// Exit status: 0 printed (or the usage asked for); 1 nothing printed (a
+// folder keyed the old way or with plain files, a wrong password); 2 a
+// wrong call, the usage printed on standard error.
 #include "platform/console_password.h"
 #include "platform/record_database.h"
 #include "shell/login_key.h"
@@ -19,9 +21,16 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTextStream errors(stderr);
     const QStringList arguments = app.arguments();
-    if (arguments.size() != 2) {
-        errors << "用法：quillmere-key 数据文件夹\n登录密码从标准输入的第一行读入。\n";
-        return 1;
+    const char *const usage = "用法：quillmere-key 数据文件夹\n"
+                              "打印数据文件夹中用登录密码加密的文件的密钥，供 sqlcipher 的 PRAGMA key 使用。\n"
+                              "登录密码从标准输入的第一行读入。\n";
+    if (arguments.size() == 2 && arguments[1] == QStringLiteral("--help")) {
+        QTextStream(stdout) << usage;
+        return 0;
+    }
+    if (arguments.size() != 2 || arguments[1].startsWith(QLatin1Char('-'))) {
+        errors << usage;
+        return 2;
     }
     const QString dataFolder = arguments[1];
     if (!QFile::exists(QDir(dataFolder).filePath(qm::keyDerivationFileName()))) {

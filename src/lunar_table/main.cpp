@@ -4,6 +4,8 @@
 // the solar term of the day with its instant (UTC+8, to the minute) or "-",
 // and the four pillars at 12:00.
 //
+// lunar-table --help: prints the usage.
+//
 // lunar-table --pillars: reads moments ("2024-02-04 16:27" or with seconds)
 // from standard input and prints each with its four pillars.
 #include "platform/calendar/lunar_calendar.h"
@@ -92,11 +94,17 @@ int printPillars()
 
 int main(int argc, char **argv)
 {
-    if (argc == 2 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--pillars"))
+    const char *const usage = "usage: lunar-table FROM TO (dates as 2024-02-10)\n"
+                              "       lunar-table --pillars < moments (2024-02-04 16:27)\n";
+    const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (argc == 2 && first == QStringLiteral("--help")) {
+        QTextStream(stdout) << usage;
+        return 0;
+    }
+    if (argc == 2 && first == QStringLiteral("--pillars"))
         return printPillars();
     if (argc != 3) {
-        errors() << "usage: lunar-table FROM TO (dates as 2024-02-10)\n"
-                    "       lunar-table --pillars < moments (2024-02-04 16:27)\n";
+        errors() << usage;
         return 2;
     }
     return printDays(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));

@@ -44,7 +44,7 @@ void HtmlBrowser::showPage(const QString &path, const QHash<QString, QString> &p
 
 QString HtmlViewWindow::pagePath(const AppContext &context)
 {
-    return context.programDir + QStringLiteral("/临时浏览.html");
+    return context.folders.scratch + QStringLiteral("/临时浏览.html");
 }
 
 HtmlViewWindow::HtmlViewWindow(AppContext &context, int record, QWidget *parent)

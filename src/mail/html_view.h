@@ -25,7 +25,7 @@ private:
 };
 
 // "超文本浏览窗口": writes the HTML body of the chosen message to the
-// temporary page "临时浏览.html" in the program folder and its embedded
+// temporary page "临时浏览.html" in the scratch folder and its embedded
 // parts beside it, and shows the page. Not modal; deletes itself on close.
 class HtmlViewWindow : public QWidget {
     Q_OBJECT

@@ -308,7 +308,7 @@ QStringList MailboxView::writeChosenAttachments()
     openMailFile(context_, messageFilePath(context_));
     database.goTo(context_.selectedMessage);
     const QString id = database.field(UniqueIdField).toString();
-    QDir folder(context_.programDir + QStringLiteral("/转发附件"));
+    QDir folder(context_.folders.scratch + QStringLiteral("/转发附件"));
     folder.removeRecursively();
     QStringList paths;
     openMailFile(context_, attachmentFilePath(context_));

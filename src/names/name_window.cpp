@@ -15,6 +15,7 @@
 #include "texttools/print_text.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -190,7 +191,7 @@ void NameWindow::buildControls()
     pictureBox_->setEnabled(false);
     trigrams_->setObjectName(QStringLiteral("图片框1"));
     trigrams_->setGeometry(41, 15, 45, 38);
-    QFile picture(theme::picturesFolder(context_.programDir) + QStringLiteral("/trigrams.png"));
+    QFile picture(theme::picturesFolder(context_.folders.shipped) + QStringLiteral("/trigrams.png"));
     if (picture.open(QIODevice::ReadOnly))
         trigrams_->setPictureBytes(picture.readAll());
     trigrams_->setCursor(Qt::PointingHandCursor);
@@ -305,7 +306,14 @@ void NameWindow::showMissingCharacter(const QString &character)
 
 void NameWindow::editStrokeFile()
 {
-    const QString strokes = strokeFilePath(context_);
+    // The user edits their own copy; the shipped file stays as shipped.
+    const QString strokes = userCopyOfContentFile(context_.folders, QStringLiteral("xsi"));
+    if (strokes.isEmpty()) {
+        context_.services.messages->show(
+            this, MessageRequest::error(QStringLiteral("无法在%1中建立笔画库的副本，笔画库不能修改。")
+                                            .arg(QDir::toNativeSeparators(context_.folders.user))));
+        return;
+    }
     context_.database.open(strokes, AppContext::contentPassword());
     context_.database.makeCurrent(strokes);
     runRecordEditor(context_.database, QString(), this, context_.services);

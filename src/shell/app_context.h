@@ -4,8 +4,10 @@
 #include "platform/record_database.h"
 #include "platform/services.h"
 #include "platform/widgets/font_setting.h"
+#include "shell/program_folders.h"
 
 #include <QColor>
+#include <QFile>
 #include <QString>
 #include <array>
 
@@ -16,7 +18,9 @@ namespace qm {
 // `database`, with `loginKey` (user data) or contentPassword() (the
 // numerology content), and reach the desktop only through `services`.
 struct AppContext {
-    QString programDir;  // the executable's folder; "data" and "data1" lie in it
+    // Where shipped files are read and the user's files kept (the layout
+    // rule is in program_folders.h).
+    ProgramFolders folders;
     // The key text of every login-keyed file, set by the login test from the
     // password typed (see loginKeyOf()); the password itself is not kept.
     QString loginKey;
@@ -35,10 +39,18 @@ struct AppContext {
     RecordDatabase database;
     Services services;
 
-    QString dataFolder() const { return programDir + QStringLiteral("/data"); }
-    // program directory + "/data/" + name, the path of a user record file
-    QString dataPath(const QString &name) const { return programDir + QStringLiteral("/data/") + name; }
-    QString contentPath(const QString &name) const { return programDir + QStringLiteral("/data1/") + name; }
+    QString dataFolder() const { return folders.user + QStringLiteral("/data"); }
+    // user folder + "/data/" + name, the path of a user record file
+    QString dataPath(const QString &name) const { return folders.user + QStringLiteral("/data/") + name; }
+    // The content file name: the user's own copy when there is one (an
+    // edited stroke file, a restored content folder), else the shipped one.
+    QString contentPath(const QString &name) const
+    {
+        const QString own = folders.user + QStringLiteral("/data1/") + name;
+        return QFile::exists(own + QStringLiteral(".edb")) ? own : folders.shipped + QStringLiteral("/data1/") + name;
+    }
+    // A shipped file by its path below the shipped folder ("data/ysz.grd").
+    QString shippedPath(const QString &relative) const { return folders.shipped + QLatin1Char('/') + relative; }
     static QString contentPassword() { return QStringLiteral(QM_CONTENT_PASSWORD); }
 };
 

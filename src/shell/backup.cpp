@@ -204,7 +204,7 @@ QString stagedFailureText(ArchiveResult result, const QString &stagedRoot, const
 
 }  // namespace
 
-QString archiveFolder(const QString &programDir)
+QString archiveFolder(const QString &programDir, const QString &defaultFolder)
 {
     QFile remembered(rememberedFolderFile(programDir));
     if (remembered.open(QIODevice::ReadOnly)) {
@@ -212,7 +212,7 @@ QString archiveFolder(const QString &programDir)
         if (!folder.isEmpty() && isUsableArchiveFolder(programDir, folder))
             return folder;
     }
-    return programDir;
+    return defaultFolder;
 }
 
 bool isUsableArchiveFolder(const QString &programDir, const QString &folder)
@@ -348,13 +348,13 @@ void takeRestoredContactCount(AppContext &context)
     context.contactCount = context.database.recordCount();
 }
 
-StageRecovery finishInterruptedRestore(const QString &programDir)
+StageRecovery finishInterruptedRestore(const QString &programDir, const QString &defaultArchives)
 {
     const StageRecovery recovered = StagedReplacement::recover(programDir, stagedFolders());
     for (const ArchivedFolder &pair : kArchivedFolders)
         removeScratchFiles(inFolder(programDir, pair.folder), true);
     removeArchiveScratchFiles(programDir);
-    removeArchiveScratchFiles(archiveFolder(programDir));
+    removeArchiveScratchFiles(archiveFolder(programDir, defaultArchives));
     return recovered;
 }
 

@@ -14,13 +14,14 @@ namespace qm {
 struct AppContext;
 
 // Backup of the data folder into the archive "backup" and of the content
-// folder into "backup1", both in the archives' folder (beside the program
-// unless the user chose another), and their restore into the program
-// directory, all or nothing.
+// folder into "backup1", both in the archives' folder, and their restore
+// into the folder that holds them, all or nothing. Here programDir is that
+// folder, the user's folder (ProgramFolders::user): the program's own
+// folder in portable use.
 
-// The archives' folder: the one last chosen (kept in the program folder's
-// file "backup-folder.txt"), else the program directory.
-QString archiveFolder(const QString &programDir);
+// The archives' folder: the one last chosen (kept in programDir's file
+// "backup-folder.txt"), else defaultFolder (ProgramFolders::defaultArchives).
+QString archiveFolder(const QString &programDir, const QString &defaultFolder);
 // False for a folder inside the data or the content folder, where an
 // archive would pack itself or be replaced by a restore.
 bool isUsableArchiveFolder(const QString &programDir, const QString &folder);
@@ -87,9 +88,10 @@ void takeRestoredContactCount(AppContext &context);
 
 // Finishes or undoes a restore that was interrupted and removes the scratch
 // files of a backup or restore cut short (in both folders and beside the
-// archives); run at start-up before any user file is opened. Not ok() when
+// archives, defaultArchives being the archives' folder when none was
+// chosen); run at start-up before any user file is opened. Not ok() when
 // a committed restore could not be finished.
-StageRecovery finishInterruptedRestore(const QString &programDir);
+StageRecovery finishInterruptedRestore(const QString &programDir, const QString &defaultArchives);
 
 // The message for a failed archive run.
 QString archiveFailureText(const ArchiveResult &result);

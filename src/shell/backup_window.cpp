@@ -17,6 +17,11 @@
 namespace qm {
 namespace {
 
+QString chosenArchiveFolder(const AppContext &context)
+{
+    return archiveFolder(context.folders.user, context.folders.defaultArchives);
+}
+
 constexpr int kProgressSteps = 1000;
 // Window events run at most this often during a run (ms).
 constexpr int kEventInterval = 30;
@@ -117,7 +122,7 @@ void BackupWindow::backUp()
 {
     runWithProgress([this] {
         const BackupReport report =
-            backUpUserFolders(context_.programDir, archiveFolder(context_.programDir), context_.loginKey,
+            backUpUserFolders(context_.folders.user, chosenArchiveFolder(context_), context_.loginKey,
                               [this](qint64 done, qint64 total) { showProgress(done, total); });
         return report.failure.isEmpty() ? backupSuccessText(report.skipped) : report.failure;
     });
@@ -128,8 +133,8 @@ void BackupWindow::restore()
     if (running_)
         return;
     RestoreRequest request;
-    request.programDir = context_.programDir;
-    request.archiveFolder = archiveFolder(context_.programDir);
+    request.programDir = context_.folders.user;
+    request.archiveFolder = chosenArchiveFolder(context_);
     request.loginKey = context_.loginKey;
     const QDateTime made = backupTime(request.archiveFolder);
     // Without an archive the restore itself says what is missing.
@@ -148,7 +153,7 @@ void BackupWindow::restore()
         return done ? QStringLiteral("恢复成功") : failure;
     });
     // A mixed folder is not to be worked on: the next start finishes it.
-    if (restoreLeftUnfinished(context_.programDir))
+    if (restoreLeftUnfinished(context_.folders.user))
         context_.services.exit->quit();
     else if (done) {
         takeRestoredContactCount(context_);
@@ -162,12 +167,12 @@ void BackupWindow::chooseFolder()
         return;
     // The save dialog names the data archive; its folder is what counts.
     const QString chosen = context_.services.files->saveFile(
-        this, QStringLiteral("选择备份文件的位置"), archiveFolder(context_.programDir) + QStringLiteral("/backup"),
+        this, QStringLiteral("选择备份文件的位置"), chosenArchiveFolder(context_) + QStringLiteral("/backup"),
         QStringLiteral("备份文件 (backup)"));
     if (chosen.isEmpty())
         return;
     const QString folder = QFileInfo(chosen).absolutePath();
-    const QString failure = rememberArchiveFolder(context_.programDir, folder);
+    const QString failure = rememberArchiveFolder(context_.folders.user, folder);
     if (!failure.isEmpty())
         context_.services.messages->show(this, MessageRequest::notice(failure));
     showFolder();
@@ -175,7 +180,7 @@ void BackupWindow::chooseFolder()
 
 void BackupWindow::showFolder()
 {
-    const QString folder = QDir::toNativeSeparators(archiveFolder(context_.programDir));
+    const QString folder = QDir::toNativeSeparators(chosenArchiveFolder(context_));
     folderLabel_->setToolTip(folder);
     folderLabel_->setText(folderLabel_->fontMetrics().elidedText(folder, Qt::ElideMiddle, folderLabel_->width()));
 }

@@ -48,7 +48,7 @@ ClockWindow::ClockWindow(AppContext &context, QWidget *parent)
     setWindowTitle(QStringLiteral("时钟"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(203, 120);
-    applySkin(context.programDir, QStringLiteral("clock"), false);
+    applySkin(context.folders.shipped, QStringLiteral("clock"), false);
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : width();
     move(int(screenWidth / 2.0 - width() / 2.0), 0);
@@ -65,7 +65,7 @@ ClockWindow::ClockWindow(AppContext &context, QWidget *parent)
     animation_->setObjectName(QStringLiteral("图片框1"));
     animation_->setGeometry(6, 6, 38, 38);
     animation_->setScaled(false);
-    QFile gif(theme::picturesFolder(context.programDir) + QStringLiteral("/clock.gif"));
+    QFile gif(theme::picturesFolder(context.folders.shipped) + QStringLiteral("/clock.gif"));
     if (gif.open(QIODevice::ReadOnly))
         animation_->setPictureBytes(gif.readAll());
     animation_->setAction(PictureBox::Gesture::DoubleClick, QStringLiteral("停止动画"));

@@ -78,7 +78,7 @@ void PasswordChangeWindow::changePassword()
     }
     changeButton_->setEnabled(false);
     const PasswordChangeResult result = changeDataPassword(
-        context_.database, context_.programDir + QStringLiteral("/data"), oldPassword_->text(), newPassword_->text());
+        context_.database, context_.dataFolder(), oldPassword_->text(), newPassword_->text());
     context_.services.messages->show(this, MessageRequest::notice(outcomeText(result)));
     context_.database.closeAll();
     context_.services.exit->quit();

@@ -10,6 +10,6 @@ inline QString categoryViewPath(const AppContext &context) { return context.data
 inline QString receiveAccountPath(const AppContext &context) { return context.dataPath(QStringLiteral("my")); }
 inline QString sendAccountPath(const AppContext &context) { return context.dataPath(QStringLiteral("my1")); }
 inline QString mailSettingsPath(const AppContext &context) { return context.dataPath(QStringLiteral("my2")); }
-inline QString journalGridLayoutPath(const AppContext &context) { return context.dataPath(QStringLiteral("ysz.grd")); }
+inline QString journalGridLayoutPath(const AppContext &context) { return context.shippedPath(QStringLiteral("data/ysz.grd")); }
 
 }  // namespace qm

@@ -4,7 +4,8 @@
 
 namespace qm {
 
-// The "启动界面" tab: the start picture.
+// The "启动界面" tab: the start picture, and the data folder in use
+// (`数据文件夹`, the whole path in its tooltip).
 class StartPage : public TabPage {
     Q_OBJECT
 public:

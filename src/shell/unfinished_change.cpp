@@ -78,7 +78,7 @@ QString stageLeftText(const StageRecovery &left)
 
 bool settleUnfinishedChanges(const AppContext &context)
 {
-    return settle(context, QStringLiteral("恢复"), [&] { return finishInterruptedRestore(context.programDir); })
+    return settle(context, QStringLiteral("恢复"), [&] { return finishInterruptedRestore(context.folders.user, context.folders.defaultArchives); })
         && settle(context, QStringLiteral("密码修改"),
                   [&] { return finishInterruptedPasswordChange(context.dataFolder()); });
 }

@@ -351,8 +351,8 @@ private Q_SLOTS:
                 QVERIFY(database.addRecord(contactValues(bornOn(person.name, person.born))));
         }
         const QString file = folder.filePath(QStringLiteral("生日.ics"));
-        QCOMPARE(run(QStringLiteral(QM_CONTACTS_TOOL), {"birthdays", folder.path(), file, "0"}, "密码123\n"), 1);
-        QCOMPARE(run(QStringLiteral(QM_CONTACTS_TOOL), {"birthdays", folder.path(), file, "101"}, "密码123\n"), 1);
+        QCOMPARE(run(QStringLiteral(QM_CONTACTS_TOOL), {"birthdays", folder.path(), file, "0"}, "密码123\n"), 2);
+        QCOMPARE(run(QStringLiteral(QM_CONTACTS_TOOL), {"birthdays", folder.path(), file, "101"}, "密码123\n"), 2);
         QVERIFY(!QFile::exists(file));
         QCOMPARE(run(QStringLiteral(QM_CONTACTS_TOOL), {"birthdays", folder.path(), file, "5"}, "密码123\n"), 2);
         QVERIFY2(output.contains(QStringLiteral("钱七：八十年代")), qPrintable(output));

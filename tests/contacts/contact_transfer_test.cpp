@@ -157,7 +157,8 @@ private Q_SLOTS:
         const QString broken = folder.filePath(QStringLiteral("broken.vcf"));
         QVERIFY(writeWholeFile(broken, "BEGIN:VCARD\nFN:王五\nno colon\nEND:VCARD\n"));
         QCOMPARE(runTool({"import", folder.path(), broken}, "密码123\n").exitCode, 2);
-        QCOMPARE(runTool({"import", folder.path(), folder.filePath(QStringLiteral("x.txt"))}, "密码123\n").exitCode, 1);
+        // A name without .vcf or .csv is a wrong call.
+        QCOMPARE(runTool({"import", folder.path(), folder.filePath(QStringLiteral("x.txt"))}, "密码123\n").exitCode, 2);
     }
 
 private:

@@ -17,7 +17,7 @@ namespace qm::test {
 // context's login password, in its data folder. Leaves no file open.
 inline bool createJournalFiles(AppContext &context)
 {
-    if (!QDir().mkpath(context.programDir + QStringLiteral("/data")))
+    if (!QDir().mkpath(context.dataFolder()))
         return false;
     for (int file = 1; file <= carryOverFile; ++file) {
         const QString path = journalFilePath(context, file);

@@ -46,7 +46,7 @@ private Q_SLOTS:
         QCOMPARE(window->size(), QSize(193, 160));
         QCOMPARE(control<QPushButton>(window, "按钮1")->text(), QStringLiteral("备 份"));
         QCOMPARE(control<QPushButton>(window, "按钮2")->text(), QStringLiteral("恢 复"));
-        QCOMPARE(control<QLabel>(window, "备份位置")->toolTip(), QDir::toNativeSeparators(app->context.programDir));
+        QCOMPARE(control<QLabel>(window, "备份位置")->toolTip(), QDir::toNativeSeparators(app->context.folders.user));
         QVERIFY(app->context.database.currentPath().isEmpty());
         window->close();
     }
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(app->fixture->messages.texts().last(), QStringLiteral("恢复成功"));
         QCOMPARE(readFile(programPath("data/sub/notes.txt")), QByteArray("notes"));
         QCOMPARE(app->fixture->files.requests.last(),
-                 QStringLiteral("save|选择备份文件的位置|%1/backup|备份文件 (backup)").arg(app->context.programDir));
+                 QStringLiteral("save|选择备份文件的位置|%1/backup|备份文件 (backup)").arg(app->context.folders.user));
     }
 
     // A backup made under another password asks for it and re-keys the
@@ -272,7 +272,7 @@ private Q_SLOTS:
     }
 
 private:
-    QString programPath(const QString &name) const { return app->context.programDir + QLatin1Char('/') + name; }
+    QString programPath(const QString &name) const { return app->context.folders.user + QLatin1Char('/') + name; }
 
     QWidget *openWindow()
     {

@@ -336,7 +336,7 @@ private Q_SLOTS:
     }
 
 private:
-    QString dataFolder() const { return app->context.programDir + QStringLiteral("/data"); }
+    QString dataFolder() const { return app->context.dataFolder(); }
 
     void relogin(const QString &password)
     {

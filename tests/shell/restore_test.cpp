@@ -199,7 +199,7 @@ private Q_SLOTS:
             const bool fromMarker = run % 3 == 2;
             const int delay = int(QRandomGenerator::global()->bounded(fromMarker ? 3 : fullRun + fullRun / 5));
             QVERIFY(runChild(delay, fromMarker));
-            QVERIFY(finishInterruptedRestore(dir()).ok());
+            QVERIFY(finishInterruptedRestore(dir(), dir()).ok());
             const Tree after = treeOf(dir());
             if (after == current) {
                 ++kept;
@@ -394,7 +394,7 @@ private Q_SLOTS:
 
         ScriptedMessages messages;
         AppContext context;
-        context.programDir = dir();
+        context.folders = ProgramFolders::allIn(dir());
         context.services.messages = &messages;
         QVERIFY(!settleUnfinishedChanges(context));
         QVERIFY(!settleUnfinishedChanges(context));
@@ -440,7 +440,7 @@ private Q_SLOTS:
             QVERIFY(writeFile(dir() + QLatin1Char('/') + name, "cut short"));
         }
         QVERIFY(writeFile(dir() + QStringLiteral("/data/sub/notes.txt.89abcdef.part"), "cut short"));
-        QVERIFY(finishInterruptedRestore(dir()).ok());
+        QVERIFY(finishInterruptedRestore(dir(), dir()).ok());
         for (const QString &name : scratch + QStringList{QStringLiteral("data/sub/notes.txt.89abcdef.part")})
             QVERIFY2(!QFileInfo::exists(dir() + QLatin1Char('/') + name), qPrintable(name));
         QVERIFY(QFileInfo::exists(dir() + QStringLiteral("/backup")));

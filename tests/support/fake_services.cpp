@@ -135,7 +135,7 @@ bool ShellFixture::prepareUserFiles(int contacts)
 
 ShellFixture::ShellFixture()
 {
-    context.programDir = program.dir();
+    context.folders = ProgramFolders::allIn(program.dir());
     context.services = {&messages, &files, &fonts, &printer, &preview, &launcher, &exit, &clock};
 }
 
