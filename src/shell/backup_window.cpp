@@ -2,6 +2,7 @@
 
 #include "shell/app_context.h"
 #include "shell/backup.h"
+#include "platform/widgets/busy_sign.h"
 #include "platform/widgets/keyboard_access.h"
 
 #include <QCloseEvent>
@@ -66,6 +67,7 @@ BackupWindow::BackupWindow(AppContext &context, QWidget *parent)
       backUpButton_(new QPushButton(QStringLiteral("备 份"), this)),
       restoreButton_(new QPushButton(QStringLiteral("恢 复"), this)),
       progress_(new QProgressBar(this)),
+      busyLine_(new QLabel(this)),
       folderLabel_(new QLabel(this)),
       folderButton_(new QPushButton(QStringLiteral("选择位置…"), this))
 {
@@ -87,6 +89,8 @@ BackupWindow::BackupWindow(AppContext &context, QWidget *parent)
     progress_->setRange(0, kProgressSteps);
     progress_->setTextVisible(false);
     progress_->hide();
+    busyLine_->setObjectName(QStringLiteral("等待提示"));
+    busyLine_->setGeometry(18, 58, 157, 16);
     folderLabel_->setObjectName(QStringLiteral("备份位置"));
     folderLabel_->setGeometry(18, 98, 157, 18);
     folderButton_->setObjectName(QStringLiteral("位置按钮"));
@@ -114,7 +118,7 @@ void BackupWindow::reject()
 
 void BackupWindow::backUp()
 {
-    runWithProgress([this] {
+    runWithProgress(QStringLiteral("正在备份…"), [this](BusySign &) {
         const BackupReport report =
             backUpUserFolders(context_.programDir, archiveFolder(context_.programDir),
                               [this](qint64 done, qint64 total) { showProgress(done, total); });
@@ -138,9 +142,16 @@ void BackupWindow::restore()
         if (context_.services.messages->show(this, MessageRequest::question(text)) != MessageAnswer::Yes)
             return;
     }
-    request.askBackupPassword = [this] { return askBackupPassword(this); };
     request.progress = [this](qint64 done, qint64 total) { showProgress(done, total); };
-    runWithProgress([&request] {
+    runWithProgress(QStringLiteral("正在恢复…"), [this, &request](BusySign &busy) {
+        // The question is answered with the ordinary cursor; the backup's
+        // password is then tried on every file, a wait of its own.
+        request.askBackupPassword = [this, &busy] {
+            busy.hide();
+            const std::optional<QString> password = askBackupPassword(this);
+            busy.show(QStringLiteral("正在验证密码…"));
+            return password;
+        };
         const QString failure = restoreUserFolders(request);
         return failure.isEmpty() ? QStringLiteral("恢复成功") : failure;
     });
@@ -176,7 +187,7 @@ void BackupWindow::setButtonsEnabled(bool enabled)
         button->setEnabled(enabled);
 }
 
-void BackupWindow::runWithProgress(const std::function<QString()> &work)
+void BackupWindow::runWithProgress(const QString &what, const std::function<QString(BusySign &)> &work)
 {
     if (running_)
         return;
@@ -184,7 +195,10 @@ void BackupWindow::runWithProgress(const std::function<QString()> &work)
     setButtonsEnabled(false);
     progress_->setValue(0);
     progress_->show();
-    const QString text = work();
+    BusySign busy(busyLine_);
+    busy.show(what);
+    const QString text = work(busy);
+    busy.hide();
     progress_->hide();
     setButtonsEnabled(true);
     running_ = false;
