@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTimer>
 
 namespace qm {
@@ -90,6 +91,19 @@ MainWindow *MainWindow::open(AppContext &context, const QString &password)
     window->show();
     remindBirthdaysAtLogin(context, window);
     return window;
+}
+
+// Whether Tab can move the focus to widget, a control of window.
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    QWidget *page = tabs_->currentWidget();
+    const bool fromPage = next && page && focusWidget() && page->isAncestorOf(focusWidget());
+    const bool moved = SkinnedWindow::focusNextPrevChild(next);
+    // The chain runs on into the hidden pages and the frame; leaving the
+    // page forward lands on the side menu's first group instead.
+    if (fromPage && focusWidget() && !page->isAncestorOf(focusWidget()))
+        menu_->groupButton(0)->setFocus(Qt::TabFocusReason);
+    return moved;
 }
 
 MainWindow::MainWindow(AppContext &context)

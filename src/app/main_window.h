@@ -32,6 +32,7 @@ class WelcomeMarquee;
 
 // The main window "Quillmere": the title and clock lines, the side menu, the
 // seven tabs and the welcome marquee. Every tab change resets the views.
+// Tab from the last control of the shown page goes back to the side menu.
 class MainWindow : public SkinnedWindow, public ShellFrame {
     Q_OBJECT
 public:
@@ -58,6 +59,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildFrame();

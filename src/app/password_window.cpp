@@ -1,6 +1,7 @@
 #include "app/password_window.h"
 
 #include "app/main_window.h"
+#include "platform/widgets/busy_sign.h"
 #include "platform/widgets/escape_close.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/keyboard_access.h"
@@ -18,7 +19,8 @@ PasswordWindow::PasswordWindow(AppContext &context)
     : context_(context),
       passwordEdit_(new QLineEdit(this)),
       confirmButton_(new QPushButton(QStringLiteral("按钮"), this)),
-      closeButton_(new GraphicButton(GraphicButton::Glyph::Close, this))
+      closeButton_(new GraphicButton(GraphicButton::Glyph::Close, this)),
+      busyLine_(new TransparentLabel(this))
 {
     setObjectName(QStringLiteral("密码窗口"));
     setWindowTitle(QStringLiteral("密码输入"));
@@ -48,6 +50,10 @@ PasswordWindow::PasswordWindow(AppContext &context)
     confirmButton_->setDefault(true);
     connect(confirmButton_, &QPushButton::clicked, this, &PasswordWindow::confirm);
 
+    busyLine_->setObjectName(QStringLiteral("等待提示"));
+    busyLine_->setStyleSheet(prompt->styleSheet());
+    busyLine_->setGeometry(18, 90, 98, 24);
+
     closeButton_->setObjectName(QStringLiteral("图形按钮1"));
     closeButton_->setGeometry(184, 5, 16, 16);
     connect(closeButton_, &GraphicButton::clicked, this, [this] { context_.services.exit->quit(); });
@@ -58,6 +64,8 @@ PasswordWindow::PasswordWindow(AppContext &context)
 
 void PasswordWindow::confirm()
 {
+    BusySign busy(busyLine_);
+    busy.show(QStringLiteral("正在验证密码…"));
     MainWindow::open(context_, passwordEdit_->text());
     close();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/skinned_window.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -11,7 +12,8 @@ struct AppContext;
 class GraphicButton;
 
 // The start window "密码输入": takes the login password and opens the main
-// window, which runs the login test.
+// window, which runs the login test; meanwhile the wait cursor and the line
+// "正在验证密码…" (等待提示) show.
 class PasswordWindow : public SkinnedWindow {
     Q_OBJECT
 public:
@@ -23,6 +25,7 @@ private:
     QLineEdit *passwordEdit_;
     QPushButton *confirmButton_;
     GraphicButton *closeButton_;
+    QLabel *busyLine_;
 };
 
 }  // namespace qm

@@ -51,8 +51,10 @@ BookingAmounts bookingAmounts(const QString &incomeText, const QString &expenseT
 {
     const std::optional<double> income = amountOfText(incomeText);
     const std::optional<double> expense = amountOfText(expenseText);
-    if (income && expense)
+    if (income && expense && (*income != 0 || *expense != 0))
         return {*income, *expense, {}};
+    if (income && expense)
+        return {0, 0, QStringLiteral("没有输入金额，未保存。请在“本日收入”或“本日支出”中输入金额。")};
     const QString box = income ? QStringLiteral("本日支出") : QStringLiteral("本日收入");
     return {0, 0, QStringLiteral("“%1”不是金额，未保存。请只输入数字，例如 1200 或 1,200.50。").arg(box)};
 }

@@ -17,7 +17,8 @@ std::optional<double> amountOfText(const QString &text);
 // The income and expense of a booking as typed into the boxes captioned
 // "本日收入" and "本日支出". When a box holds no amount, `refusal` is the
 // error to show: it names the (first such) box and says that nothing was
-// stored.
+// stored. A booking whose income and expense are both 0 (the boxes empty)
+// records nothing and is refused the same way, naming both boxes.
 struct BookingAmounts {
     double income = 0;
     double expense = 0;

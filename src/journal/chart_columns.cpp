@@ -23,7 +23,7 @@ ChartColumns yearColumns(const YearSummary &year)
     double expense = 0;
     for (int month = 0; month < monthsInYear; ++month) {
         const MonthTotals &totals = year.months[month];
-        columns.categories.append(monthName(month + 1));
+        columns.categories.append(QString::number(month + 1) + QStringLiteral("月"));
         columns.income.append(totals.income);
         columns.expense.append(totals.expense);
         columns.balance.append(balances[month]);

@@ -19,7 +19,8 @@ struct ChartColumns {
     QList<double> balance;
 };
 
-// The year: "一月" .. "十二月", each month's totals, and the balance after
+// The year: "1月" .. "12月" (short enough to stand side by side under the
+// bars), each month's totals, and the balance after
 // each month with the carried balances counted in (the last point is the
 // cumulative balance).
 ChartColumns yearColumns(const YearSummary &year);

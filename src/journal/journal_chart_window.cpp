@@ -7,6 +7,7 @@
 #include "platform/widgets/escape_close.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/keyboard_access.h"
+#include "platform/widgets/theme.h"
 #include "platform/widgets/window_placement.h"
 #include "shell/app_context.h"
 
@@ -14,12 +15,14 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QBuffer>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineSeries>
 #include <QPainter>
+#include <QPen>
 #include <QPrinter>
 #include <QPushButton>
 #include <QValueAxis>
@@ -29,14 +32,51 @@ namespace qm {
 
 namespace {
 
+// Three colours told apart also in print: income teal, expense brick red,
+// the balance line amber.
+const QColor incomeColor = theme::accent();
+const QColor expenseColor = theme::seal();
+const QColor balanceColor(0xC8, 0x8A, 0x12);
+
+// The window's width leaves each of 31 days a column too narrow for its
+// number: with more categories than the twelve months, only the first, every
+// fifth and the last are labelled, each whole under its bar.
+constexpr int labelsAcross = 12;
+constexpr int labelStep = 5;
+
+QAbstractAxis *categoryAxis(const QStringList &names)
+{
+    if (names.size() <= labelsAcross) {
+        auto *axis = new QBarCategoryAxis;
+        axis->append(names);
+        return axis;
+    }
+    // Bars stand at 0, 1, ...; a label goes on the value of its bar.
+    auto *axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setStartValue(-0.5);
+    const int last = int(names.size()) - 1;
+    for (int index = 0; index <= last; ++index) {
+        const bool labelled = index == 0 || index == last || ((index + 1) % labelStep == 0 && last - index >= labelStep / 2);
+        if (labelled)
+            axis->append(names.at(index), index);
+    }
+    axis->setRange(-0.5, last + 0.5);
+    return axis;
+}
+
 QChart *chartOf(const ChartColumns &columns)
 {
     auto *chart = new QChart;
     chart->setTitle(columns.title);
     auto *income = new QBarSet(QStringLiteral("收入"));
     income->append(columns.income);
+    income->setColor(incomeColor);
+    income->setBorderColor(incomeColor);
     auto *expense = new QBarSet(QStringLiteral("支出"));
     expense->append(columns.expense);
+    expense->setColor(expenseColor);
+    expense->setBorderColor(expenseColor);
     auto *bars = new QBarSeries;
     bars->append(income);
     bars->append(expense);
@@ -44,11 +84,12 @@ QChart *chartOf(const ChartColumns &columns)
     line->setName(QStringLiteral("余额"));
     for (qsizetype index = 0; index < columns.balance.size(); ++index)
         line->append(double(index), columns.balance.at(index));
+    line->setPen(QPen(balanceColor, 2.5));
+    line->setPointsVisible(true);
     chart->addSeries(bars);
     chart->addSeries(line);
 
-    auto *categories = new QBarCategoryAxis;
-    categories->append(columns.categories);
+    QAbstractAxis *categories = categoryAxis(columns.categories);
     chart->addAxis(categories, Qt::AlignBottom);
     double low = 0;
     double high = 0;
@@ -67,6 +108,7 @@ QChart *chartOf(const ChartColumns &columns)
         series->attachAxis(categories);
         series->attachAxis(amounts);
     }
+    chart->legend()->setVisible(true);
     chart->legend()->setAlignment(Qt::AlignBottom);
     return chart;
 }

@@ -1,7 +1,10 @@
 #include "journal/journal_csv.h"
 
 #include "platform/text/number_text.h"
+#include "shell/day_text.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace qm {
@@ -20,53 +23,61 @@ QString textField(QString text)
     return text;
 }
 
+QString dateField(const QString &day)
+{
+    const QDate date = dateOfDay(day);
+    return date.isValid() ? date.toString(Qt::ISODate) : textField(day);
+}
+
 QString line(const QStringList &fields)
 {
     return fields.join(u',') + lineEnd;
 }
 
-QString bookingLines(const QList<Booking> &bookings)
+QByteArray bookingTable(const QList<Booking> &bookings)
 {
-    QString lines;
-    for (const Booking &booking : bookings) {
-        lines += line({textField(booking.day), plainDecimal(booking.income), plainDecimal(booking.expense),
-                       textField(booking.description)});
+    QString text = line({QStringLiteral("日期"), QStringLiteral("收入"), QStringLiteral("支出"), QStringLiteral("摘要")});
+    for (const Booking &booking : inDateOrder(bookings)) {
+        text += line({dateField(booking.day), plainDecimal(booking.income), plainDecimal(booking.expense),
+                      textField(booking.description)});
     }
-    return lines;
-}
-
-QByteArray withByteOrderMark(const QString &text)
-{
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
-
-const QString bookingHeading = QStringLiteral("日期,收入,支出,摘要") + lineEnd;
 
 }  // namespace
 
 QByteArray monthCsv(const QList<Booking> &bookings)
 {
-    return withByteOrderMark(bookingHeading + bookingLines(bookings));
+    return bookingTable(bookings);
 }
 
-QByteArray yearCsv(const std::array<QList<Booking>, monthsInYear> &months, const QList<double> &carried)
+QByteArray yearBookingsCsv(const std::array<QList<Booking>, monthsInYear> &months)
 {
-    QString text = bookingHeading;
+    QList<Booking> all;
     for (const QList<Booking> &bookings : months)
-        text += bookingLines(bookings);
+        all += bookings;
+    return bookingTable(all);
+}
 
-    const YearSummary summary = summarizeYear(months, carried);
-    text += lineEnd + line({QStringLiteral("月份"), QStringLiteral("收入"), QStringLiteral("支出"), QStringLiteral("本月余额")});
+QByteArray yearTotalsCsv(const YearSummary &year)
+{
+    QString text = line({QStringLiteral("月份"), QStringLiteral("收入"), QStringLiteral("支出"), QStringLiteral("本月余额"),
+                         QStringLiteral("累积余额")});
+    text += line({QStringLiteral("结转"), QString(), QString(), QString(), plainDecimal(year.carriedTotal())});
+    const auto balances = year.runningBalances();
     for (int month = 0; month < monthsInYear; ++month) {
-        const MonthTotals &totals = summary.months[month];
-        text += line({QString::number(month + 1) + QStringLiteral("月"), plainDecimal(totals.income),
-                      plainDecimal(totals.expense), plainDecimal(totals.balance())});
+        const MonthTotals &totals = year.months[month];
+        text += line({QString::number(month + 1), plainDecimal(totals.income), plainDecimal(totals.expense),
+                      plainDecimal(totals.balance()), plainDecimal(balances[month])});
     }
-    text += lineEnd + QStringLiteral("结转余额") + lineEnd;
-    for (const double balance : carried)
-        text += plainDecimal(balance) + lineEnd;
-    text += line({QStringLiteral("累积余额"), plainDecimal(summary.runningBalances().back())});
-    return withByteOrderMark(text);
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QString totalsFileName(const QString &bookingsPath)
+{
+    const QFileInfo info(bookingsPath);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral("-合计") + suffix);
 }
 
 }  // namespace qm

@@ -139,6 +139,8 @@ void JournalEntryWindow::storeBooking()
         const Booking booking{dayEdit_->text(), description, amounts.income, amounts.expense};
         RecordLedgerFiles files(context_);
         const bool stored = Ledger(files).addBooking(month, booking);
+        if (stored)
+            Q_EMIT bookingStored(month);
         context_.services.messages->show(this, MessageRequest::notice(stored ? QStringLiteral("保存成功！") : QStringLiteral("保存失败！")));
     }
     descriptionEdit_->clear();

@@ -176,7 +176,14 @@ bool JournalPage::confirmed(const QString &question)
 void JournalPage::openEntryWindow()
 {
     auto *window = new JournalEntryWindow(context_, frame_.frameWindow());
+    connect(window, &JournalEntryWindow::bookingStored, this, &JournalPage::showStoredMonth);
     window->show();
+}
+
+void JournalPage::showStoredMonth(int month)
+{
+    monthBox_->setCurrentIndex(month - 1);
+    refreshFigures();
 }
 
 void JournalPage::previewGrid()
@@ -234,11 +241,13 @@ void JournalPage::exportYear()
     context_.database.closeAll();
     RecordLedgerFiles files(context_);
     Ledger ledger(files);
-    saveCsv(QStringLiteral("导出全年"), QStringLiteral("收支全年.csv"),
-            yearCsv(ledger.bookingsOfYear(), ledger.carriedBalances()));
+    const std::array<QList<Booking>, monthsInYear> bookings = ledger.bookingsOfYear();
+    saveCsv(QStringLiteral("导出全年"), QStringLiteral("收支全年.csv"), yearBookingsCsv(bookings),
+            yearTotalsCsv(summarizeYear(bookings, ledger.carriedBalances())));
 }
 
-void JournalPage::saveCsv(const QString &caption, const QString &presetName, const QByteArray &csv)
+void JournalPage::saveCsv(const QString &caption, const QString &presetName, const QByteArray &csv,
+                          const QByteArray &totalsCsv)
 {
     QWidget *parent = frame_.frameWindow();
     QString path = context_.services.files->saveFile(parent, caption, presetName, QStringLiteral("CSV 文件 (*.csv)"));
@@ -246,8 +255,14 @@ void JournalPage::saveCsv(const QString &caption, const QString &presetName, con
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".csv");
-    const bool saved = writeWholeFile(path, csv);
-    context_.services.messages->show(parent, saved ? MessageRequest::notice(QStringLiteral("导出成功！"))
+    bool saved = writeWholeFile(path, csv);
+    QString done = QStringLiteral("导出成功！");
+    if (saved && !totalsCsv.isEmpty()) {
+        const QString totalsPath = totalsFileName(path);
+        saved = writeWholeFile(totalsPath, totalsCsv);
+        done += QStringLiteral("\n每月合计在另一个文件“%1”中。").arg(QFileInfo(totalsPath).fileName());
+    }
+    context_.services.messages->show(parent, saved ? MessageRequest::notice(done)
                                                    : MessageRequest::error(QStringLiteral("导出失败！")));
 }
 

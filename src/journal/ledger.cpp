@@ -3,8 +3,10 @@
 #include "journal/ledger_files.h"
 #include "shell/day_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace qm {
 
@@ -69,6 +71,17 @@ YearSummary summarizeYear(const std::array<QList<Booking>, monthsInYear> &months
     }
     summary.carried = carried;
     return summary;
+}
+
+QList<Booking> inDateOrder(QList<Booking> bookings)
+{
+    const auto sortKey = [](const Booking &booking) {
+        const QDate date = dateOfDay(booking.day);
+        return date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::max();
+    };
+    std::stable_sort(bookings.begin(), bookings.end(),
+                     [&sortKey](const Booking &a, const Booking &b) { return sortKey(a) < sortKey(b); });
+    return bookings;
 }
 
 std::array<MonthTotals, 31> totalsByDay(const QList<Booking> &bookings)

@@ -42,6 +42,10 @@ struct YearSummary {
 // balances.
 YearSummary summarizeYear(const std::array<QList<Booking>, monthsInYear> &months, const QList<double> &carried);
 
+// The bookings by date, oldest first; those of one day keep their stored
+// order, and those whose day text names no date come last, in stored order.
+QList<Booking> inDateOrder(QList<Booking> bookings);
+
 // A month's totals by day of the month: element d - 1 holds day d. A
 // booking whose day text names no date is left out.
 std::array<MonthTotals, 31> totalsByDay(const QList<Booking> &bookings);

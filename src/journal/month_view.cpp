@@ -21,11 +21,8 @@ void writeHeadings(GridDataSource &grid)
         grid.setCellText(1, column, headings.at(column - 1));
 }
 
-void fillRow(GridDataSource &grid, int recordNumber, const Booking &booking)
+void fillRow(GridDataSource &grid, int row, const Booking &booking)
 {
-    grid.useGenericProvider(journalProviderName());
-    writeHeadings(grid);
-    const int row = recordNumber + 1;
     grid.setCellText(row, 1, booking.day);
     grid.setCellText(row, 2, booking.description);
     grid.setCellText(row, 3, plainDecimal(booking.income));
@@ -67,10 +64,16 @@ MonthTotals showMonth(GridDataSource &grid, Ledger &ledger, int month)
 {
     // Every row a longer month left behind goes, not only the first 200.
     grid.clearBlock(firstBookingRow, 1, std::max(grid.rowCount(), firstBookingRow), columnCount);
+    QList<Booking> bookings;
     const MonthTotals totals =
-        ledger.readMonth(month, [&grid](int recordNumber, const Booking &booking) {
-            fillRow(grid, recordNumber, booking);
-        });
+        ledger.readMonth(month, [&bookings](int, const Booking &booking) { bookings.append(booking); });
+    if (!bookings.isEmpty()) {
+        grid.useGenericProvider(journalProviderName());
+        writeHeadings(grid);
+    }
+    int row = firstBookingRow;
+    for (const Booking &booking : inDateOrder(bookings))
+        fillRow(grid, row++, booking);
     grid.setCellText(firstBookingRow, columnCount, labelAmount(totals.balance()));
     return totals;
 }

@@ -24,9 +24,9 @@ QString labelAmount(double amount);
 
 // Shows a month in the journal grid: empties every booking row (row 2 to
 // the last, columns 1 to 5), writes the headings of row 1 and one row per
-// booking (record r in row r + 1), and the month balance as a label amount
-// in row 2, column 5. Headings are written only with at least one booking.
-// A month of 0 shows no rows and zero totals.
+// booking from row 2 on, in date order (inDateOrder()), and the month
+// balance as a label amount in row 2, column 5. Headings are written only
+// with at least one booking. A month of 0 shows no rows and zero totals.
 MonthTotals showMonth(GridDataSource &grid, Ledger &ledger, int month);
 
 }  // namespace qm

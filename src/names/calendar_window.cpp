@@ -47,6 +47,8 @@ CalendarWindow::CalendarWindow(AppContext &context, QWidget *parent)
     calendar_->setToday(today);
     calendar_->setDate(today);
     calendar_->setAccessibleName(QStringLiteral("农历月历"));
+    // The arrow keys move through the days at once.
+    calendar_->setFocus(Qt::OtherFocusReason);
     makeKeyboardAccessible(this);
 }
 

@@ -12,8 +12,8 @@ namespace qm {
 
 struct AppContext;
 
-// "日历": the solar and lunar calendar of a month, opening on today's month.
-// Modal; destroys itself when closed.
+// "日历": the solar and lunar calendar of a month, opening on today's month
+// with the focus on its day grid. Modal; destroys itself when closed.
 class CalendarWindow : public QWidget {
     Q_OBJECT
 public:

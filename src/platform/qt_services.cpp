@@ -113,6 +113,27 @@ void widenForCaption(QMessageBox &box)
                     layout->rowCount(), 0, 1, layout->columnCount());
 }
 
+// A box waits for the user's answer: it shows the ordinary pointer, also
+// when it comes while the wait cursor shows (BusySign).
+class OrdinaryCursor {
+public:
+    OrdinaryCursor() : busy_(QGuiApplication::overrideCursor() != nullptr)
+    {
+        if (busy_)
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~OrdinaryCursor()
+    {
+        if (busy_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    OrdinaryCursor(const OrdinaryCursor &) = delete;
+    OrdinaryCursor &operator=(const OrdinaryCursor &) = delete;
+
+private:
+    bool busy_;
+};
+
 }  // namespace
 
 MessageAnswer QtMessageService::show(QWidget *parent, const MessageRequest &request)
@@ -120,6 +141,7 @@ MessageAnswer QtMessageService::show(QWidget *parent, const MessageRequest &requ
     const QString caption = request.caption.isEmpty() ? defaultMessageCaption() : request.caption;
     QMessageBox box(boxIcon(request.icon), caption, request.text, QMessageBox::NoButton, parent);
     widenForCaption(box);
+    const OrdinaryCursor cursor;
     if (request.buttons == MessageButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::No);

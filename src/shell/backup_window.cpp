@@ -2,6 +2,7 @@
 
 #include "shell/app_context.h"
 #include "shell/backup.h"
+#include "platform/widgets/busy_sign.h"
 #include "platform/widgets/keyboard_access.h"
 
 #include <QCloseEvent>
@@ -72,6 +73,7 @@ BackupWindow::BackupWindow(AppContext &context, QWidget *parent)
       backUpButton_(new QPushButton(QStringLiteral("备 份"), this)),
       restoreButton_(new QPushButton(QStringLiteral("恢 复"), this)),
       progress_(new QProgressBar(this)),
+      busyLine_(new QLabel(this)),
       folderLabel_(new QLabel(this)),
       folderButton_(new QPushButton(QStringLiteral("选择位置…"), this))
 {
@@ -93,6 +95,8 @@ BackupWindow::BackupWindow(AppContext &context, QWidget *parent)
     progress_->setRange(0, kProgressSteps);
     progress_->setTextVisible(false);
     progress_->hide();
+    busyLine_->setObjectName(QStringLiteral("等待提示"));
+    busyLine_->setGeometry(18, 58, 157, 16);
     folderLabel_->setObjectName(QStringLiteral("备份位置"));
     folderLabel_->setGeometry(18, 98, 157, 18);
     folderButton_->setObjectName(QStringLiteral("位置按钮"));
@@ -120,7 +124,7 @@ void BackupWindow::reject()
 
 void BackupWindow::backUp()
 {
-    runWithProgress([this] {
+    runWithProgress(QStringLiteral("正在备份…"), [this](BusySign &) {
         const BackupReport report =
             backUpUserFolders(context_.folders.user, chosenArchiveFolder(context_), context_.loginKey,
                               [this](qint64 done, qint64 total) { showProgress(done, total); });
@@ -144,10 +148,17 @@ void BackupWindow::restore()
         if (context_.services.messages->show(this, MessageRequest::question(text)) != MessageAnswer::Yes)
             return;
     }
-    request.askBackupPassword = [this] { return askBackupPassword(this); };
     request.progress = [this](qint64 done, qint64 total) { showProgress(done, total); };
     bool done = false;
-    runWithProgress([&request, &done] {
+    runWithProgress(QStringLiteral("正在恢复…"), [this, &request, &done](BusySign &busy) {
+        // The question is answered with the ordinary cursor; the backup's
+        // password is then tried on every file, a wait of its own.
+        request.askBackupPassword = [this, &busy] {
+            busy.hide();
+            const std::optional<QString> password = askBackupPassword(this);
+            busy.show(QStringLiteral("正在验证密码…"));
+            return password;
+        };
         const QString failure = restoreUserFolders(request);
         done = failure.isEmpty();
         return done ? QStringLiteral("恢复成功") : failure;
@@ -191,7 +202,7 @@ void BackupWindow::setButtonsEnabled(bool enabled)
         button->setEnabled(enabled);
 }
 
-void BackupWindow::runWithProgress(const std::function<QString()> &work)
+void BackupWindow::runWithProgress(const QString &what, const std::function<QString(BusySign &)> &work)
 {
     if (running_)
         return;
@@ -199,7 +210,10 @@ void BackupWindow::runWithProgress(const std::function<QString()> &work)
     setButtonsEnabled(false);
     progress_->setValue(0);
     progress_->show();
-    const QString text = work();
+    BusySign busy(busyLine_);
+    busy.show(what);
+    const QString text = work(busy);
+    busy.hide();
     progress_->hide();
     setButtonsEnabled(true);
     running_ = false;

@@ -11,6 +11,7 @@ class QPushButton;
 namespace qm {
 
 struct AppContext;
+class BusySign;
 
 // The window "数据备份和恢复": "备 份" packs the data and content folders,
 // "恢 复" puts them back (backUpUserFolders, restoreUserFolders) after the
@@ -21,7 +22,9 @@ struct AppContext;
 // program after its box (the next start finishes it). "选择位置…" picks the archives' folder, which
 // is remembered and shown below the bar. Its creation closes every record
 // file. While one runs, window events keep flowing but the buttons and
-// closing the window are refused. Destroys itself when closed.
+// closing the window are refused, and the wait cursor shows with the line
+// 等待提示 ("正在备份…", "正在恢复…", "正在验证密码…" once the backup's
+// password is given). Destroys itself when closed.
 class BackupWindow : public QDialog {
     Q_OBJECT
 public:
@@ -41,9 +44,9 @@ private:
     void restore();
     void chooseFolder();
     void showFolder();
-    // Runs work with the buttons refused and the bar shown, then shows the
-    // text it returns.
-    void runWithProgress(const std::function<QString()> &work);
+    // Runs work with the buttons refused, the bar and the busy sign shown
+    // (its line saying what), then shows the text it returns.
+    void runWithProgress(const QString &what, const std::function<QString(BusySign &)> &work);
     void showProgress(qint64 done, qint64 total);
     void setButtonsEnabled(bool enabled);
 
@@ -51,6 +54,7 @@ private:
     QPushButton *backUpButton_;
     QPushButton *restoreButton_;
     QProgressBar *progress_;
+    QLabel *busyLine_;
     QLabel *folderLabel_;
     QPushButton *folderButton_;
     bool running_ = false;

@@ -2,6 +2,7 @@
 
 #include "shell/app_context.h"
 #include "shell/password_change.h"
+#include "platform/widgets/busy_sign.h"
 #include "shell/unfinished_change.h"
 #include "platform/widgets/keyboard_access.h"
 
@@ -38,13 +39,14 @@ PasswordChangeWindow::PasswordChangeWindow(AppContext &context, QWidget *parent)
       oldPassword_(new QLineEdit(this)),
       newPassword_(new QLineEdit(this)),
       confirmation_(new QLineEdit(this)),
-      changeButton_(new QPushButton(QStringLiteral("确定修改"), this))
+      changeButton_(new QPushButton(QStringLiteral("确定修改"), this)),
+      busyLine_(new QLabel(this))
 {
     setObjectName(QStringLiteral("请记住修改的密码"));
     setWindowTitle(QStringLiteral("请记住修改的密码"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setFixedSize(259, 215);
+    setFixedSize(259, 232);
     auto *oldLabel = new QLabel(QStringLiteral("请输入旧密码："), this);
     oldLabel->setGeometry(16, 10, 227, 18);
     oldPassword_->setObjectName(QStringLiteral("编辑框1"));
@@ -65,6 +67,12 @@ PasswordChangeWindow::PasswordChangeWindow(AppContext &context, QWidget *parent)
     changeButton_->setObjectName(QStringLiteral("置数据库密码按钮"));
     changeButton_->setGeometry(80, 172, 99, 28);
     connect(changeButton_, &QPushButton::clicked, this, &PasswordChangeWindow::changePassword);
+    busyLine_->setObjectName(QStringLiteral("等待提示"));
+    busyLine_->setGeometry(16, 206, 227, 18);
+    busyLine_->setAlignment(Qt::AlignCenter);
+    connect(oldPassword_, &QLineEdit::returnPressed, newPassword_, [this] { newPassword_->setFocus(Qt::TabFocusReason); });
+    connect(newPassword_, &QLineEdit::returnPressed, confirmation_, [this] { confirmation_->setFocus(Qt::TabFocusReason); });
+    connect(confirmation_, &QLineEdit::returnPressed, changeButton_, &QPushButton::click);
     makeKeyboardAccessible(this);
 }
 
@@ -77,8 +85,11 @@ void PasswordChangeWindow::changePassword()
         return;
     }
     changeButton_->setEnabled(false);
+    BusySign busy(busyLine_);
+    busy.show(QStringLiteral("正在修改密码…"));
     const PasswordChangeResult result = changeDataPassword(
         context_.database, context_.dataFolder(), oldPassword_->text(), newPassword_->text());
+    busy.hide();
     context_.services.messages->show(this, MessageRequest::notice(outcomeText(result)));
     context_.database.closeAll();
     context_.services.exit->quit();

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -15,7 +16,9 @@ struct AppContext;
 // the window stays); otherwise it re-keys every login-keyed user file
 // (changeDataPassword), tells the user "修改密码成功" or why the change
 // failed ("修改失败", naming a file that stopped it), and ends the program
-// in either case.
+// in either case. While the files are re-keyed the wait cursor and the line
+// "正在修改密码…" (等待提示) show. Enter moves from box to box and, in the
+// last, presses "确定修改".
 class PasswordChangeWindow : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +32,7 @@ private:
     QLineEdit *newPassword_;
     QLineEdit *confirmation_;
     QPushButton *changeButton_;
+    QLabel *busyLine_;
 };
 
 }  // namespace qm

@@ -244,7 +244,7 @@ private Q_SLOTS:
             << QStringList{"备 份", "恢 复", "选择位置…"} << QString();
         QTest::newRow("calendar")
             << Opener([](ContactWindow &app) { return new CalendarWindow(app.context, app.window); })
-            << QStringList{"公历农历对照表", "农历月历"} << QString();
+            << QStringList{"公历农历对照表", "上一年", "上一月", "下一月", "下一年", "今天", "农历月历"} << QString();
         QTest::newRow("name window")
             << Opener([](ContactWindow &app) { return new NameWindow(app.context, app.window); })
             << QStringList{"打开档案", "保存", "打印", "退出", "出生日期", "出生时", "出生分", "出生秒", "四柱",
@@ -313,10 +313,17 @@ private Q_SLOTS:
                 reached.append(control);
             }
         }
-        // In the main window, Tab runs from the page's last control on
-        // through its side menu to the tab bar, and from there into the page.
+        // In the main window, Tab runs from the page's last control back to
+        // the side menu, through it to the tab bar, and from there into the page.
         if (window == app->window) {
             QVERIFY2(qobject_cast<QTabBar *>(reached.last()), qPrintable(visited.join(QLatin1String(" | "))));
+            QWidget *page = window->findChild<QTabWidget *>("高级选择夹1")->currentWidget();
+            if (tabOrder.first() != QString("最小化")) {
+                const auto leaving = std::find_if(reached.begin(), reached.end(),
+                                                  [page](QWidget *control) { return !page->isAncestorOf(control); });
+                QVERIFY(leaving != reached.end());
+                QCOMPARE(spokenName(*leaving), QString("查找好友"));
+            }
             visited = visited.mid(0, tabOrder.size());
         }
         QVERIFY2(visited == tabOrder, qPrintable(visited.join(QLatin1String(" | "))));

@@ -2,12 +2,14 @@
 #include "app/password_window.h"
 #include "shell/login_key.h"
 #include "shell/password_change.h"
+#include "support/busy_line_watch.h"
 #include "support/fake_services.h"
 #include "support/file_contents.h"
 #include "support/window_checks.h"
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QGuiApplication>
 #include <QMap>
 #include <QProcess>
 #include <QLabel>
@@ -112,12 +114,18 @@ private Q_SLOTS:
 
         QPointer<PasswordWindow> passwordWindow = new PasswordWindow(context);
         passwordWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(passwordWindow));
+        const BusyLineWatch busy(passwordWindow->findChild<QLabel *>(QStringLiteral("等待提示")));
         auto *edit = passwordWindow->findChild<QLineEdit *>(QStringLiteral("编辑框1"));
         QTest::keyClicks(edit, typed);
         if (pressEnter)
             QTest::keyClick(edit, Qt::Key_Return);
         else
             QTest::mouseClick(passwordWindow->findChild<QPushButton *>(QStringLiteral("按钮1")), Qt::LeftButton);
+        // While the password was tried, the line said so under the wait
+        // cursor; the cursor is the ordinary one again afterwards.
+        QVERIFY(busy.showed(QStringLiteral("正在验证密码…")));
+        QVERIFY(!QGuiApplication::overrideCursor());
         flushDeletes();
 
         QVERIFY(!passwordWindow);

@@ -76,7 +76,7 @@ private Q_SLOTS:
         QTest::addColumn<double>("storedExpense");
         QTest::newRow("fraction") << "12.5" << "" << 12.5 << 0.0;
         QTest::newRow("negative") << "-20" << "0.05" << -20.0 << 0.05;
-        QTest::newRow("both empty") << "" << "" << 0.0 << 0.0;
+        QTest::newRow("one of them zero") << "0" << "15" << 0.0 << 15.0;
         QTest::newRow("full-width digits") << "１２３" << "" << 123.0 << 0.0;
         QTest::newRow("full-width point and sign") << "－０．５" << "１２．０５" << -0.5 << 12.05;
         QTest::newRow("thousands separators") << "1,234,567.5" << "1,200" << 1234567.5 << 1200.0;
@@ -111,6 +111,9 @@ private Q_SLOTS:
         QTest::newRow("a sign alone") << "" << "-" << "本日支出";
         QTest::newRow("the ideographic full stop") << "１２。５" << "" << "本日收入";
         QTest::newRow("another script's digits") << "\u0661\u0662" << "" << "本日收入";
+        // No amount at all is refused like a wrong one, naming both boxes.
+        QTest::newRow("both empty") << "" << "" << "本日收入";
+        QTest::newRow("both zero") << "0" << "\u3000０．００" << "本日支出";
     }
     void aTextThatIsNoAmountIsRefusedNamingItsBox()
     {

@@ -22,6 +22,14 @@
 #include <QPlainTextEdit>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QSet>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -98,11 +106,57 @@ private Q_SLOTS:
     {
         QVERIFY(addJournalRecords(context(), 1, {booking("2026年1月2日", "a", 0.1, 0), booking("2019年1月3日", "b", 0.2, 1e6)}));
         queryMonth("一月");
-        QCOMPARE(source()->cellText(2, 1), QString("2026年1月2日"));
-        QCOMPARE(source()->cellText(3, 1), QString("2019年1月3日"));
-        QCOMPARE(source()->cellText(3, 4), QString("1000000"));
+        QCOMPARE(source()->cellText(2, 1), QString("2019年1月3日"));
+        QCOMPARE(source()->cellText(2, 4), QString("1000000"));
+        QCOMPARE(source()->cellText(3, 1), QString("2026年1月2日"));
         QCOMPARE(label("标签25"), QString("0.3元 "));
         QCOMPARE(label("标签11"), QString("-999999.7元 "));
+    }
+
+    // Rows run by date whatever order the bookings were entered in; one
+    // day's keep theirs, and a day text naming no date comes last.
+    void monthRowsRunByDate()
+    {
+        QVERIFY(addJournalRecords(context(), 12, {booking("2026年12月14日", "书", 0, 80), booking("2026年12月2日", "工资", 3000, 0),
+                                                  booking("十二月某日", "旧帐", 1, 0), booking("2026年12月2日", "饭", 0, 20),
+                                                  booking("2025年12月31日", "茶", 0, 9)}));
+        queryMonth("十二月");
+        QCOMPARE(rowTexts(2), (QStringList{"2025年12月31日", "茶", "0", "9", "2892元 "}));
+        QCOMPARE(rowTexts(3), (QStringList{"2026年12月2日", "工资", "3000", "0", ""}));
+        QCOMPARE(rowTexts(4), (QStringList{"2026年12月2日", "饭", "0", "20", ""}));
+        QCOMPARE(rowTexts(5), (QStringList{"2026年12月14日", "书", "0", "80", ""}));
+        QCOMPARE(rowTexts(6), (QStringList{"十二月某日", "旧帐", "1", "0", ""}));
+        QCOMPARE(rowTexts(7), QStringList(5, QString()));
+    }
+
+    // A booking stored through "记帐" shows at once in its month, in its
+    // place by date, with the month's figures; a shown cumulative balance
+    // follows too.
+    void aStoredBookingShowsAtOnce()
+    {
+        QVERIFY(addJournalRecords(context(), 12, {booking("2026年12月14日", "书", 0, 80)}));
+        queryMonth("三月");
+        click("按钮4");
+        menu()->itemButton(5, 0)->click();
+        JournalEntryWindow *entry = topLevel<JournalEntryWindow>();
+        QVERIFY(entry);
+        entry->findChild<QDateEdit *>("收支日期框")->setDate(QDate(2026, 12, 2));
+        entry->findChild<QPlainTextEdit *>("摘要编辑框")->setPlainText("工资");
+        entry->findChild<QLineEdit *>("收入编辑框")->setText("3000");
+        entry->findChild<QPushButton *>("按钮1")->click();
+        QCOMPARE(fixture->messages.texts(), QStringList{"保存成功！"});
+        QCOMPARE(page->findChild<QComboBox *>("组合框3")->currentText(), QString("十二月"));
+        QCOMPARE(rowTexts(2), (QStringList{"2026年12月2日", "工资", "3000", "0", "2920元 "}));
+        QCOMPARE(rowTexts(3), (QStringList{"2026年12月14日", "书", "0", "80", ""}));
+        QCOMPARE(label("标签25"), QString("3000元 "));
+        QCOMPARE(label("标签9"), QString("2920元 "));
+
+        // A refused booking changes nothing.
+        entry->findChild<QPlainTextEdit *>("摘要编辑框")->setPlainText("空");
+        entry->findChild<QPushButton *>("按钮1")->click();
+        QCOMPARE(fixture->messages.requests.last().icon, MessageIcon::Stop);
+        QCOMPARE(rowTexts(4), QStringList(5, QString()));
+        QCOMPARE(journalRecords(context(), 12).size(), 2);
     }
 
     // A month with fewer bookings leaves nothing of the longer one behind,
@@ -122,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(addJournalRecords(context(), 5, bookings(longer, 5, 10, 1)));
         QVERIFY(addJournalRecords(context(), 6, bookings(shorter, 6, 2, 0)));
         queryMonth("五月");
-        QCOMPARE(source()->cellText(longer + 1, 2), QString("第%1笔").arg(longer));
+        QVERIFY(!source()->cellText(longer + 1, 2).isEmpty());
         QCOMPARE(label("标签11"), QString("%1元 ").arg(9 * longer));
 
         queryMonth("六月");
@@ -355,12 +409,30 @@ private Q_SLOTS:
         QCOMPARE(lineValues(chart).mid(0, 3), (QList<double>{2480, 2480, 2359.5}));
         QCOMPARE(lineValues(chart).last(), 2359.5);
 
+        QStringList months;
+        for (int month = 1; month <= 12; ++month)
+            months.append(QString("%1月").arg(month));
+        QVERIFY(drawsWhole(chartWindow->chartView(), months));
+        QCOMPARE(chart->legend()->isVisible(), true);
+        QStringList legend;
+        for (QLegendMarker *marker : chart->legend()->markers())
+            legend.append(marker->label());
+        QCOMPARE(legend, (QStringList{"收入", "支出", "余额"}));
+        auto *bars = qobject_cast<QBarSeries *>(chart->series().at(0));
+        auto *line = qobject_cast<QLineSeries *>(chart->series().at(1));
+        QVERIFY(bars && line);
+        const QSet<QRgb> colours = {bars->barSets().at(0)->color().rgb(), bars->barSets().at(1)->color().rgb(),
+                                    line->pen().color().rgb()};
+        QCOMPARE(colours.size(), 3);
+
         chartWindow->findChild<QComboBox *>("图表范围框")->setCurrentIndex(1);
         chart = chartWindow->chartView()->chart();
         QCOMPARE(barValues(chart, 0).size(), 31);
         QCOMPARE(barValues(chart, 0).at(2), 3000.0);
         QCOMPARE(barValues(chart, 1).at(2), 20.0);
         QCOMPARE(lineValues(chart).last(), 2980.0);
+        // Too many for the width: the first, every fifth and the last day.
+        QVERIFY(drawsWhole(chartWindow->chartView(), {"1", "5", "10", "15", "20", "25", "31"}));
 
         fixture->preview.pdfPath = fixture->program.dir() + "/chart.pdf";
         chartWindow->findChild<QPushButton *>("图表打印按钮")->click();
@@ -386,9 +458,34 @@ private Q_SLOTS:
         QVERIFY(fixture->files.requests.first().contains("收支三月.csv"));
         QFile file(path + ".csv");
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF") + QString("日期,收入,支出,摘要\r\n"
-                                                                     "2026年3月5日,3000,0,\"工资, 三月\"\r\n"
-                                                                     "2026年3月9日,0,120.5,电费\r\n").toUtf8());
+        QCOMPARE(readCsv({path + ".csv"}),
+                 (QList<QVariantList>{{QVariantList{"日期", "收入", "支出", "摘要"}, QVariantList{"date 2026-03-05", 3000.0, 0.0, "工资, 三月"},
+                                       QVariantList{"date 2026-03-09", 0.0, 120.5, "电费"}}}));
+    }
+
+    // The year goes into two files, each one table as a spreadsheet reads
+    // it: the bookings by date, and beside them the month totals.
+    void yearExportReadsBackAsTwoTables()
+    {
+        QVERIFY(addJournalRecords(context(), 12, {booking("2026年12月14日", "书", 0, 80), booking("2026年12月2日", "工资", 3000, 0)}));
+        QVERIFY(addJournalRecords(context(), 1, {booking("2026年1月3日", "=茶", 0, 9.5)}));
+        QVERIFY(addJournalRecords(context(), carryOverFile, {{-500.0}}));
+        const QString path = fixture->program.dir() + "/全年.csv";
+        fixture->files.answers.enqueue(path);
+        QCOMPARE(menu()->itemText(5, 5), QString("导出全年"));
+        menu()->itemButton(5, 5)->click();
+        QCOMPARE(fixture->messages.texts(), QStringList{"导出成功！\n每月合计在另一个文件“全年-合计.csv”中。"});
+        const QList<QVariantList> tables = readCsv({path, fixture->program.dir() + "/全年-合计.csv"});
+        QCOMPARE(tables.size(), 2);
+        QCOMPARE(tables[0], (QVariantList{QVariantList{"日期", "收入", "支出", "摘要"}, QVariantList{"date 2026-01-03", 0.0, 9.5, "'=茶"},
+                                          QVariantList{"date 2026-12-02", 3000.0, 0.0, "工资"},
+                                          QVariantList{"date 2026-12-14", 0.0, 80.0, "书"}}));
+        const QVariantList totals = tables[1];
+        QCOMPARE(totals.size(), 14);
+        QCOMPARE(totals[0], QVariant(QVariantList{"月份", "收入", "支出", "本月余额", "累积余额"}));
+        QCOMPARE(totals[1], QVariant(QVariantList{"结转", "", "", "", -500.0}));
+        QCOMPARE(totals[2], QVariant(QVariantList{1.0, 0.0, 9.5, -9.5, -509.5}));
+        QCOMPARE(totals[13], QVariant(QVariantList{12.0, 3000.0, 80.0, 2920.0, 2410.5}));
     }
 
 private:
@@ -400,6 +497,32 @@ private:
                 return found;
         }
         return nullptr;
+    }
+    // The chart, laid out in its view, draws every one of labels as an axis
+    // label, and no text of it is cut short ("..." or "…"). Read from the
+    // texts the chart's items hold, not from pixels.
+    static bool drawsWhole(QChartView *view, const QStringList &labels)
+    {
+        QStringList drawn;
+        const auto collect = [&] {
+            drawn.clear();
+            for (QGraphicsItem *item : view->scene()->items()) {
+                if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible())
+                    drawn.append(text->toPlainText());
+            }
+            return std::all_of(labels.begin(), labels.end(), [&](const QString &label) { return drawn.contains(label); });
+        };
+        if (!QTest::qWaitFor(collect, 5000)) {
+            qWarning() << "drawn:" << drawn;
+            return false;
+        }
+        for (const QString &text : std::as_const(drawn)) {
+            if (text.contains(QChar(0x2026)) || text.contains("...")) {
+                qWarning() << "cut short:" << text;
+                return false;
+            }
+        }
+        return true;
     }
     static QList<double> barValues(QChart *chart, int set)
     {
@@ -422,6 +545,22 @@ private:
             }
         }
         return values;
+    }
+
+    // The tables of the CSV files as Python's csv module reads them (see
+    // read_csv.py): per file its rows, per row its cells.
+    static QList<QVariantList> readCsv(const QStringList &paths)
+    {
+        QProcess python;
+        python.start("python3", QStringList{QM_TEST_SOURCE_DIR "/journal/read_csv.py"} + paths);
+        if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+            qWarning() << "read_csv.py did not run:" << python.errorString() << python.readAllStandardError();
+            return {};
+        }
+        QList<QVariantList> tables;
+        for (const QJsonValue &table : QJsonDocument::fromJson(python.readAllStandardOutput()).array())
+            tables.append(table.toArray().toVariantList());
+        return tables;
     }
 
     AppContext &context() { return fixture->context; }

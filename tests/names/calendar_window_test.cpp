@@ -6,6 +6,7 @@
 #include "support/fake_services.h"
 #include "support/window_checks.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
@@ -52,6 +53,31 @@ private Q_SLOTS:
         calendarWindow->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!calendarWindow);
+    }
+
+    // The window opens with the focus on the day grid, so that the arrows
+    // move the day at once; Tab then runs through the tab, the header's
+    // buttons (Enter presses them) and back to the grid.
+    void keyboardReachesTheGridAndItsButtons()
+    {
+        calendarWindow->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(calendarWindow));
+        QCOMPARE(QApplication::focusWidget(), calendar);
+        QTest::keyClick(calendar, Qt::Key_Right);
+        QCOMPARE(calendar->date(), QDate(2024, 2, 11));
+        QStringList reached;
+        for (int press = 0; press < 7; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached.append(QApplication::focusWidget()->objectName());
+        }
+        QCOMPARE(reached, (QStringList{"qt_tabwidget_tabbar", "上一年", "上一月", "下一月", "下一年", "今天", "农历月历1"}));
+        QTest::keyClick(calendar, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("今天"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("下一月"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY2(calendar->title().startsWith("2024年3月"), qPrintable(calendar->title()));
     }
 
     // Without a window manager there is no close control: Escape closes it.

@@ -1,5 +1,6 @@
 #include "shell/password_change.h"
 #include "shell/login_key.h"
+#include "support/busy_line_watch.h"
 #include "support/contact_window.h"
 #include "support/controls.h"
 #include "support/file_contents.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -202,7 +204,8 @@ private Q_SLOTS:
     }
 
     // A backup made under another password asks for it and re-keys the
-    // restored files to the current one.
+    // restored files to the current one. The restore shows the busy sign,
+    // but not while the password is asked for.
     void backupUnderAnotherPasswordAsksForIt()
     {
         QWidget *window = openWindow();
@@ -214,9 +217,16 @@ private Q_SLOTS:
         app->context.loginKey = loginKeyOf(programPath("data"), QStringLiteral("新")).value_or(QString());
 
         window = openWindow();
-        answerBackupPassword(QString());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const BusyLineWatch busy(control<QLabel>(window, "等待提示"));
+        bool waitCursorWhileAsked = true;
+        answerBackupPassword(QString(), &waitCursorWhileAsked);
         pressRestore(window);
         QCOMPARE(app->fixture->messages.texts().last(), QStringLiteral("恢复成功"));
+        QVERIFY(busy.showed(QStringLiteral("正在恢复…")));
+        QVERIFY(busy.showed(QStringLiteral("正在验证密码…")));
+        QVERIFY(!waitCursorWhileAsked);
+        QVERIFY(!QGuiApplication::overrideCursor());
         RecordDatabase &database = app->context.database;
         const QString diary = app->context.dataPath(QStringLiteral("riji"));
         QVERIFY(database.open(diary, app->context.loginKey));
@@ -288,17 +298,21 @@ private:
         QTest::mouseClick(control<QPushButton>(window, button), Qt::LeftButton);
     }
 
-    // Types password into the window "备份时的密码" once it opens and presses OK.
-    static void answerBackupPassword(const QString &password)
+    // Types password into the window "备份时的密码" once it opens and presses
+    // OK; records in waitCursor, when given, whether the wait cursor showed
+    // over it.
+    static void answerBackupPassword(const QString &password, bool *waitCursor = nullptr)
     {
         auto *poll = new QTimer;
         poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, password] {
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, password, waitCursor] {
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal || modal->objectName() != QStringLiteral("备份时的密码"))
                 return;
             poll->stop();
             poll->deleteLater();
+            if (waitCursor)
+                *waitCursor = QGuiApplication::overrideCursor() != nullptr;
             auto *edit = control<QLineEdit>(modal, "备份密码编辑框");
             QCOMPARE(edit->echoMode(), QLineEdit::Password);
             QCOMPARE(edit->accessibleName(), QStringLiteral("请输入备份时的密码"));

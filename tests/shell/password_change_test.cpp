@@ -1,6 +1,7 @@
 #include "shell/login.h"
 #include "shell/login_key.h"
 #include "shell/password_change.h"
+#include "support/busy_line_watch.h"
 #include "support/contact_window.h"
 #include "support/controls.h"
 
@@ -9,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QProcess>
@@ -195,6 +198,36 @@ private Q_SLOTS:
         QCOMPARE(snapshot(dataFolder(), QStringLiteral("新密码")), before);
     }
 
+    // Enter moves from box to box and, in the last, presses "确定修改".
+    // Meanwhile the busy line shows under the wait cursor; both are gone
+    // when the result is told.
+    void enterChangesUnderABusySign()
+    {
+        QWidget *window = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const BusyLineWatch busy(control<QLabel>(window, "等待提示"));
+        bool busyDuringResult = true;
+        app->fixture->messages.whileShown = [&](const MessageRequest &) {
+            busyDuringResult = QGuiApplication::overrideCursor() || !control<QLabel>(window, "等待提示")->text().isEmpty();
+        };
+        auto *oldBox = control<QLineEdit>(window, "编辑框1");
+        oldBox->setFocus();
+        QTest::keyClick(oldBox, Qt::Key_Return);
+        QCOMPARE(window->focusWidget(), control<QLineEdit>(window, "密码编辑框"));
+        ContactWindow::typeText(window->focusWidget(), QStringLiteral("新密码"));
+        QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+        QCOMPARE(window->focusWidget(), control<QLineEdit>(window, "确认密码编辑框"));
+        QVERIFY(app->fixture->messages.requests.isEmpty());
+        ContactWindow::typeText(window->focusWidget(), QStringLiteral("新密码"));
+        QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+        app->fixture->messages.whileShown = nullptr;
+
+        QCOMPARE(app->fixture->messages.texts(), QStringList{QStringLiteral("修改密码成功")});
+        QVERIFY(busy.showed(QStringLiteral("正在修改密码…")));
+        QVERIFY(!busyDuringResult);
+        QCOMPARE(snapshot(dataFolder(), QStringLiteral("新密码")), before);
+    }
+
     void aFileNotOpeningWithTheOldPasswordStopsTheChange_data()
     {
         QTest::addColumn<QString>("file");
@@ -362,7 +395,7 @@ private:
     static void typePasswords(QWidget *window, const QString &oldPassword, const QString &newPassword,
                               const QString &confirmation)
     {
-        QCOMPARE(window->size(), QSize(259, 215));
+        QCOMPARE(window->size(), QSize(259, 232));
         for (const char *name : {"编辑框1", "密码编辑框", "确认密码编辑框"})
             QCOMPARE(control<QLineEdit>(window, name)->echoMode(), QLineEdit::Password);
         ContactWindow::typeText(control<QLineEdit>(window, "编辑框1"), oldPassword);

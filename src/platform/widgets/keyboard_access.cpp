@@ -203,10 +203,14 @@ QList<QWidget *> childrenInReadingOrder(QWidget *container)
 void collectInReadingOrder(QWidget *container, QList<QWidget *> &controls)
 {
     for (QWidget *child : childrenInReadingOrder(container)) {
-        if (takesTabFocus(child) && !child->focusProxy())
-            controls.append(child);
-        else
+        if (!takesTabFocus(child) || child->focusProxy()) {
             collectInReadingOrder(child, controls);
+            continue;
+        }
+        // A control with controls of its own (the calendar's header buttons
+        // above its day grid) comes after them.
+        collectInReadingOrder(child, controls);
+        controls.append(child);
     }
 }
 

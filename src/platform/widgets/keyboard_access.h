@@ -19,7 +19,8 @@ namespace qm {
 // - Tab visits the controls in reading order: each container's controls line
 //   by line from top to bottom and left to right, a container's controls at
 //   the container's place, a laid-out container's in the order of creation,
-//   a tab control's tabs before its page. A window that gives no control
+//   a tab control's tabs before its page, a control's own controls (such as
+//   a calendar's header buttons) before the control. A window that gives no control
 //   the focus opens with it on its first control after the close and
 //   minimise buttons.
 // - Tab in a multi-line text box moves on; Ctrl+Tab types a tab there. Tab

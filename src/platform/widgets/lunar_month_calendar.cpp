@@ -30,8 +30,10 @@ QToolButton *headerButton(QWidget *parent, const char *name, const QString &text
     button->setObjectName(QString::fromUtf8(name));
     button->setText(text);
     button->setToolTip(tip);
+    button->setAccessibleName(button->objectName());
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, as the grid is; a click leaves the focus on the grid.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 

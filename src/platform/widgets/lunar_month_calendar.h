@@ -18,8 +18,9 @@ namespace qm {
 // day number, below it the lunar day's name (the month's name on its first
 // day) or the solar term falling on it; weekends, today and the chosen day
 // stand out, and a line below the grid describes the chosen day. The user
-// browses by month and year with the header's buttons, the mouse wheel or
-// Page Up / Page Down, and chooses a day by clicking it.
+// browses by month and year with the header's buttons (each reached with
+// Tab), the mouse wheel or Page Up / Page Down, and chooses a day by
+// clicking it or, with the focus on the grid, with the arrow keys.
 class LunarMonthCalendar : public QWidget {
     Q_OBJECT
 public:
