@@ -281,7 +281,7 @@ QList<QList<QDate>> birthdaysFrom(const QList<Birthday> &birthdays, const QDate 
     const auto monthsOf = [&monthsByYear](int year) -> const std::vector<LunarMonth> & {
         auto found = monthsByYear.find(year);
         if (found == monthsByYear.end())
-            found = monthsByYear.emplace(year, monthsOfLunarYear(year)).first;
+            found = monthsByYear.emplace(year, lunar::monthsOfYear(year)).first;
         return found->second;
     };
     QList<QList<QDate>> result;
