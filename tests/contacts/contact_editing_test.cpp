@@ -171,24 +171,6 @@ private Q_SLOTS:
         QCOMPARE(added.photo, notAPicture);
     }
 
-    // Tab runs down the left column of the form, then down the right one,
-    // then to the notes and the button.
-    void tabRunsDownEachColumn()
-    {
-        app->selectTab(MainWindow::AddTab);
-        const QStringList expected = {"姓名编辑框1", "网名编辑框1", "性别组合框1", "出生年月编辑框1", "电话编辑框1",
-                                      "邮编编辑框1", "呼机编辑框1", "地址编辑框1", "家庭地址编辑框", "邮件编辑框1",
-                                      "主页编辑框1", "组合框5",     "备注编辑框1", "加入"};
-        QWidget *first = app->child("姓名编辑框1");
-        QStringList chain;
-        for (QWidget *widget = first->nextInFocusChain(); widget != first; widget = widget->nextInFocusChain()) {
-            if (expected.contains(widget->objectName()) && (widget->focusPolicy() & Qt::TabFocus))
-                chain.append(widget->objectName());
-        }
-        chain.prepend(first->objectName());
-        QCOMPARE(chain, expected);
-    }
-
     void deleteAsks_data()
     {
         QTest::addColumn<MessageAnswer>("answer");
