@@ -269,8 +269,11 @@ void MainWindow::onTabChanged()
     resetTabViews(context_, tabViews());
     mailPage_->showStoredMail();
     // The reset emptied the photo and closed the files: the card and the
-    // title start again at the first contact.
+    // title start again at the first contact. The other tabs open what they
+    // need themselves, so that no contact is taken for theirs.
     displayFirstContactOf(context_, *this, contactFilePath(context_));
+    if (tabs_->currentIndex() > PrintTab)
+        context_.database.closeAll();
 }
 
 void MainWindow::onGroupClicked(int group)

@@ -150,7 +150,9 @@ private Q_SLOTS:
         QVERIFY(label("透明标签2")->text().endsWith(QStringLiteral("__") + tabCaptions[group]));
         QVERIFY(menu->itemButton(group, 0)->isVisible());
         const QString current = fixture->context.database.currentPath();
-        QCOMPARE(current.isEmpty(), group == 6);  // the start group closes every record file
+        // The address book's tabs keep the contact file current for the card;
+        // the others, and the start group, leave every record file closed.
+        QCOMPARE(current.isEmpty(), group > 2);
     }
 
     void tabChangeResetsViews()
