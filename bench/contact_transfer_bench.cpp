@@ -46,7 +46,7 @@ QList<qm::Contact> sampleContacts()
         qm::Contact contact;
         contact.name = QString(surnames.at(i % surnames.size())) + given.at((i * 7) % given.size()) +
                        given.at((i * 13 + 5) % given.size());
-        contact.phone = QStringLiteral("138%1，010-%2").arg(10000000 + i).arg(62000000 + i);
+        contact.phone = QStringLiteral("手机：138%1；住宅：010-%2").arg(10000000 + i).arg(62000000 + i);
         contact.employer = QStringLiteral("北京某某公司");
         contact.homeAddress = QStringLiteral("海淀区中关村大街%1号").arg(i);
         contact.postcode = 100080;

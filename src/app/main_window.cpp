@@ -27,6 +27,7 @@
 #include "shell/music_player.h"
 #include "shell/password_change_window.h"
 #include "shell/program_end.h"
+#include "shell/shell_files.h"
 #include "shell/start_page.h"
 #include "shell/title_text.h"
 #include "shell/welcome_marquee.h"
@@ -85,8 +86,7 @@ MainWindow *MainWindow::open(AppContext &context, const QString &password)
         delete window;
         return nullptr;
     }
-    window->setWindowTitle(QStringLiteral("Quillmere"));
-    window->refreshTitle();
+    window->displayContact();  // the card shows the contact the title names
     window->clockTimer_->start(1000);
     window->show();
     remindBirthdaysAtLogin(context, window);
@@ -290,7 +290,12 @@ void MainWindow::onTabChanged()
     menu_->openGroup(tabs_->currentIndex());
     resetTabViews(context_, tabViews());
     mailPage_->showStoredMail();
-    refreshTitle();
+    // The reset emptied the photo and closed the files: the card and the
+    // title start again at the first contact. The other tabs open what they
+    // need themselves, so that no contact is taken for theirs.
+    displayFirstContactOf(context_, *this, contactFilePath(context_));
+    if (tabs_->currentIndex() > PrintTab)
+        context_.database.closeAll();
 }
 
 void MainWindow::onGroupClicked(int group)

@@ -21,10 +21,17 @@ namespace {
 
 constexpr int rowHeight = 28;
 constexpr int formTop = 40;
-constexpr int leftColumn = 12;
-constexpr int rightColumn = 290;
 
-QPoint rowAt(int column, int row) { return {column, formTop + row * rowHeight}; }
+QPoint rowAt(int row) { return {0, row * rowHeight}; }
+
+// A column of the form: its own container, so that Tab runs down it before
+// it moves to the next column.
+QWidget *addColumn(QWidget *page, int left, int width, int rows)
+{
+    auto *column = new QWidget(page);
+    column->setGeometry(left, formTop, width, rows * rowHeight);
+    return column;
+}
 
 QLabel *addCaption(QWidget *page, const QString &caption, const QPoint &at)
 {
@@ -48,36 +55,38 @@ AddPage::AddPage(AppContext &context, ShellFrame &frame, QWidget *parent) : TabP
 
 void AddPage::buildForm()
 {
-    name_ = addLineEdit("姓名编辑框1", QStringLiteral("姓    名"), 10, rowAt(leftColumn, 0), 180);
-    netName_ = addLineEdit("网名编辑框1", QStringLiteral("网名"), 20, rowAt(leftColumn, 1), 180);
+    QWidget *left = addColumn(this, 12, 250, 7);
+    name_ = addLineEdit(left, "姓名编辑框1", QStringLiteral("姓    名"), 10, rowAt(0), 180);
+    netName_ = addLineEdit(left, "网名编辑框1", QStringLiteral("网名"), 20, rowAt(1), 180);
 
-    addCaption(this, QStringLiteral("性  别"), rowAt(leftColumn, 2));
-    sex_ = new QComboBox(this);
+    addCaption(left, QStringLiteral("性  别"), rowAt(2));
+    sex_ = new QComboBox(left);
     sex_->setObjectName(QStringLiteral("性别组合框1"));
     sex_->addItems({QStringLiteral("男"), QStringLiteral("女")});
-    sex_->setGeometry(QRect(rowAt(leftColumn, 2) + QPoint(64, 0), QSize(80, 22)));
+    sex_->setGeometry(QRect(rowAt(2) + QPoint(64, 0), QSize(80, 22)));
 
-    born_ = addLineEdit("出生年月编辑框1", QStringLiteral("出生年月"), 30, rowAt(leftColumn, 3), 180);
-    phone_ = addLineEdit("电话编辑框1", QStringLiteral("电    话"), 50, rowAt(leftColumn, 4), 180);
-    postcode_ = addLineEdit("邮编编辑框1", QStringLiteral("邮  编"), 15, rowAt(leftColumn, 5), 180);
-    qq_ = addLineEdit("呼机编辑框1", QStringLiteral("QQ号码"), 30, rowAt(leftColumn, 6), 180);
+    born_ = addLineEdit(left, "出生年月编辑框1", QStringLiteral("出生年月"), 30, rowAt(3), 180);
+    phone_ = addLineEdit(left, "电话编辑框1", QStringLiteral("电    话"), 50, rowAt(4), 180);
+    postcode_ = addLineEdit(left, "邮编编辑框1", QStringLiteral("邮  编"), 15, rowAt(5), 180);
+    qq_ = addLineEdit(left, "呼机编辑框1", QStringLiteral("QQ号码"), 30, rowAt(6), 180);
     for (QLineEdit *digitsOnly : {postcode_, qq_}) {
         digitsOnly->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), digitsOnly));
     }
-    employer_ = addLineEdit("地址编辑框1", QStringLiteral("工作单位"), 60, rowAt(rightColumn, 0), 200);
-    homeAddress_ = addLineEdit("家庭地址编辑框", QStringLiteral("家庭地址"), 32767, rowAt(rightColumn, 1), 200);
-    email_ = addLineEdit("邮件编辑框1", QStringLiteral("电子邮件"), 40, rowAt(rightColumn, 2), 200);
-    homepage_ = addLineEdit("主页编辑框1", QStringLiteral("主   页"), 40, rowAt(rightColumn, 3), 200);
+    QWidget *right = addColumn(this, 290, 270, 5);
+    employer_ = addLineEdit(right, "地址编辑框1", QStringLiteral("工作单位"), 60, rowAt(0), 200);
+    homeAddress_ = addLineEdit(right, "家庭地址编辑框", QStringLiteral("家庭地址"), 32767, rowAt(1), 200);
+    email_ = addLineEdit(right, "邮件编辑框1", QStringLiteral("电子邮件"), 40, rowAt(2), 200);
+    homepage_ = addLineEdit(right, "主页编辑框1", QStringLiteral("主   页"), 40, rowAt(3), 200);
 
-    addCaption(this, QStringLiteral("选择类别"), rowAt(rightColumn, 4));
-    category_ = new QComboBox(this);
+    addCaption(right, QStringLiteral("选择类别"), rowAt(4));
+    category_ = new QComboBox(right);
     category_->setObjectName(QStringLiteral("组合框5"));
     category_->setEditable(true);
     category_->setInsertPolicy(QComboBox::NoInsert);  // typed categories stay out of the list
     category_->addItems({QStringLiteral("好友"), QStringLiteral("同学"), QStringLiteral("亲友"), QStringLiteral("工作")});
     category_->setCurrentIndex(-1);
-    category_->setGeometry(QRect(rowAt(rightColumn, 4) + QPoint(64, 0), QSize(120, 22)));
+    category_->setGeometry(QRect(rowAt(4) + QPoint(64, 0), QSize(120, 22)));
 
     auto *notesGroup = new QGroupBox(QStringLiteral("职业、兴趣与爱好、备注"), this);
     notesGroup->setGeometry(12, 240, 400, 132);
@@ -104,11 +113,11 @@ void AddPage::buildForm()
     connect(addButton_, &QPushButton::clicked, this, &AddPage::add);
 }
 
-QLineEdit *AddPage::addLineEdit(const char *objectName, const QString &caption, int maxLength, const QPoint &at,
-                                int width)
+QLineEdit *AddPage::addLineEdit(QWidget *column, const char *objectName, const QString &caption, int maxLength,
+                                const QPoint &at, int width)
 {
-    addCaption(this, caption, at);
-    auto *edit = new QLineEdit(this);
+    addCaption(column, caption, at);
+    auto *edit = new QLineEdit(column);
     edit->setObjectName(QString::fromUtf8(objectName));
     edit->setMaxLength(maxLength);
     edit->setGeometry(at.x() + 64, at.y(), width, 22);

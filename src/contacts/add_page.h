@@ -23,8 +23,8 @@ public:
 
 private:
     void buildForm();
-    QLineEdit *addLineEdit(const char *objectName, const QString &caption, int maxLength, const QPoint &at,
-                           int width);
+    QLineEdit *addLineEdit(QWidget *column, const char *objectName, const QString &caption, int maxLength,
+                           const QPoint &at, int width);
     Contact formContact() const;
     void add();
     void choosePhoto();

@@ -25,12 +25,8 @@ bool addContact(AppContext &context, ShellFrame &frame, Contact contact)
     RecordDatabase &database = context.database;
     database.closeAll();
     const QString contacts = contactFilePath(context);
-    if (database.open(contacts, context.loginKey)) {
+    if (database.open(contacts, context.loginKey))
         database.makeCurrent(contacts);
-        frame.displayContact();
-        database.goFirst();
-        context.contactCount = database.recordCount();
-    }
     contact.name = withoutSpaces(contact.name);
     if (contact.name.isEmpty()) {
         showError(context, frame, QStringLiteral("姓名未输入！"));
@@ -40,6 +36,8 @@ bool addContact(AppContext &context, ShellFrame &frame, Contact contact)
         showError(context, frame, QStringLiteral("加入好友失败！"));
         return false;
     }
+    database.goTo(database.recordCount());
+    frame.displayContact();
     return true;
 }
 
@@ -54,15 +52,15 @@ std::optional<QByteArray> choosePhotoFile(AppContext &context, QWidget *parent)
     return file.readAll();
 }
 
-void deleteCurrentContact(AppContext &context, ShellFrame &frame)
+bool deleteCurrentContact(AppContext &context, ShellFrame &frame)
 {
     RecordDatabase &database = context.database;
     if (database.recordNumber() < 1 || database.recordNumber() > database.recordCount())
-        return;
+        return false;
     const MessageAnswer answer = context.services.messages->show(
         frame.frameWindow(), MessageRequest::question(QStringLiteral("你真的要删除当前好友吗？")));
     if (answer != MessageAnswer::Yes)
-        return;
+        return false;
     const qint64 origin = categoryViewIsCurrent(context) ? database.originKey() : 0;
     database.markDeleted();
     database.pack();
@@ -71,6 +69,7 @@ void deleteCurrentContact(AppContext &context, ShellFrame &frame)
     context.contactCount = database.recordCount();
     database.goFirst();
     frame.displayContact();
+    return true;
 }
 
 void modifyContacts(AppContext &context, ShellFrame &frame)

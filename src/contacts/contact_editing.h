@@ -12,9 +12,9 @@ struct Contact;
 class ShellFrame;
 
 // Adds a contact to the contact file. Closes every record file, opens the
-// contact file (current, shown by the contact display, at its first record,
-// its count taken), removes every space from the name and appends the
-// contact. Refuses an empty name with "姓名未输入！" and reports a refused
+// contact file (current), removes every space from the name, appends the
+// contact and shows it by the contact display, so that the count and the
+// title follow. Refuses an empty name with "姓名未输入！" and reports a refused
 // record (also when the file could not be opened) with "加入好友失败！",
 // both under "错误" with the stop icon. True when the contact was added.
 bool addContact(AppContext &context, ShellFrame &frame, Contact contact);
@@ -27,8 +27,8 @@ std::optional<QByteArray> choosePhotoFile(AppContext &context, QWidget *parent);
 // ("询问", Yes/No, No the default) is answered Yes, packs the file, takes
 // the new count and shows its first record. A copy in the category view
 // takes its contact in the contact file with it. Without a current record
-// nothing happens.
-void deleteCurrentContact(AppContext &context, ShellFrame &frame);
+// nothing happens. True when a contact was deleted.
+bool deleteCurrentContact(AppContext &context, ShellFrame &frame);
 
 // Opens the record editor "通信记录编辑" over the current record file; when
 // it closes, takes the count and shows the first record. Changes made to

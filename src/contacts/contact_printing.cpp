@@ -1,7 +1,6 @@
 #include "contacts/contact_printing.h"
 
 #include "contacts/contact_record.h"
-#include "platform/text/number_text.h"
 #include "platform/widgets/grid.h"
 #include "shell/app_context.h"
 #include "shell/shell_files.h"
@@ -60,7 +59,7 @@ QString cardText(const RecordDatabase &database, const QString &fieldName)
     if (fieldName == contactField::sex())
         return value.toBool() ? QStringLiteral("男") : QStringLiteral("女");
     if (fieldName == contactField::qq())
-        return plainDecimal(value.toDouble());
+        return qqText(value.toDouble());
     return value.toString();
 }
 

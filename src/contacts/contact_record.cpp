@@ -1,5 +1,7 @@
 #include "contacts/contact_record.h"
 
+#include "platform/text/number_text.h"
+
 namespace qm {
 
 const QList<FieldSpec> &contactFields()
@@ -21,8 +23,19 @@ const FieldPresentation &contactPresentation()
     static const FieldPresentation presentation{
         {{contactField::qq(), QStringLiteral("QQ号码")}},
         {{contactField::sex(), {QStringLiteral("男"), QStringLiteral("女")}}},
+        {{contactField::postcode(), {postcodeDigits}}, {contactField::qq(), {0}}},
     };
     return presentation;
+}
+
+QString postcodeText(double postcode)
+{
+    return codeText(postcode, postcodeDigits);
+}
+
+QString qqText(double qq)
+{
+    return codeText(qq, 0);
 }
 
 Contact readCurrentContact(const RecordDatabase &database)

@@ -51,8 +51,16 @@ inline QString category() { return QStringLiteral("类别"); }
 }  // namespace contactField
 
 // How the contact fields read wherever a table shows them: 性别 as "男" and
-// "女", 网络呼机 headed "QQ号码".
+// "女", 网络呼机 headed "QQ号码", 邮编 and 网络呼机 by postcodeText() and qqText().
 const FieldPresentation &contactPresentation();
+
+// A Chinese postcode has six digits; the number field drops leading zeros.
+constexpr int postcodeDigits = 6;
+
+// 邮编 as shown, printed and written out: six digits ("010020"), empty for 0.
+QString postcodeText(double postcode);
+// 网络呼机 as shown: its digits, empty for 0.
+QString qqText(double qq);
 
 // The current record of the current file, read field by field by name;
 // empty values when there is no current record.

@@ -72,6 +72,10 @@ QList<QStringList> collectMatchingRows(RecordDatabase &database, const QString &
 void searchList(AppContext &context, ShellFrame &frame, ReportList &results, const QString &input,
                 const QString &category)
 {
+    if (category.isEmpty()) {
+        context.services.messages->show(frame.frameWindow(), MessageRequest::error(QStringLiteral("请先选择类别")));
+        return;
+    }
     results.removeAllRows();
     context.database.closeCurrent();
     context.searchText = withoutSpaces(input);
@@ -89,8 +93,11 @@ void showChosenRow(AppContext &context, ShellFrame &frame, const ReportList &res
 {
     RecordDatabase &database = context.database;
     database.goFirst();
-    if (row >= 0 && row < results.rowCount())
-        database.goTo(int(results.cellText(row, recordColumn).toDouble()));
+    if (row >= 0 && row < results.rowCount()) {
+        const int number = int(results.cellText(row, recordColumn).toDouble());
+        if (number >= 1 && number <= database.recordCount())
+            database.goTo(number);
+    }
     frame.displayContact();
 }
 

@@ -35,13 +35,15 @@ QList<QStringList> collectMatchingRows(RecordDatabase &database, const QString &
 // view, or the contact file for "全部") without filtering again, lists every
 // contact whose name sounds like the input without spaces (empty input
 // lists all), shows the first record and puts the title text into the
-// window caption. A file that cannot be opened lists nothing.
+// window caption. A file that cannot be opened lists nothing. Without a
+// category it says "请先选择类别" (caption "错误", stop icon) and changes
+// nothing.
 void searchList(AppContext &context, ShellFrame &frame, ReportList &results, const QString &input,
                 const QString &category);
 
 // A row of the result list chosen (0-based, -1 for none): shows the record
 // its 记录 column names in the current file, or the first record when no row
-// is chosen.
+// is chosen. A number the file no longer holds shows the first record.
 void showChosenRow(AppContext &context, ShellFrame &frame, const ReportList &results, int row);
 
 }  // namespace qm

@@ -96,7 +96,7 @@ QString ImportSummary::text() const
         return QStringLiteral("导入失败：联系人文件无法写入，没有加入任何联系人。");
     QString text = QStringLiteral("导入完成：添加 %1 位联系人，跳过 %2 位已有的联系人").arg(added).arg(skipped);
     if (!changed.isEmpty())
-        text += QStringLiteral("，%1 项内容改记在备注里").arg(changed.size());
+        text += QStringLiteral("，%1 位联系人有内容记入备注或未导入").arg(changed.size());
     if (!problems.isEmpty())
         text += QStringLiteral("，%1 处内容无法读出").arg(problems.size());
     text += QStringLiteral("。");

@@ -28,7 +28,7 @@ struct ImportSummary {
     bool failed = false;
     int added = 0;
     int skipped = 0;        // already present (or twice in the file)
-    QStringList changed;    // values kept in another field
+    QStringList changed;    // per contact: what went to 备注 or was left out
     QStringList problems;   // parts of the file not read
     // "导入完成：添加 3 位联系人，跳过 1 位已有的联系人……" with the lines of
     // `changed` and `problems`, at most 20 of them shown; or the failure.

@@ -11,7 +11,6 @@
 #include "contacts/contact_transfer_commands.h"
 #include "contacts/note_viewer.h"
 #include "contacts/photo_viewer.h"
-#include "platform/text/number_text.h"
 #include "platform/widgets/elided_text.h"
 #include "platform/widgets/graphic_button.h"
 #include "platform/widgets/grid.h"
@@ -97,8 +96,10 @@ void FindPage::buildSearchRow()
     categoryBox_->setGeometry(72, 10, 76, 22);
     // Choosing an item and editing the text by hand filter alike; the tab
     // reset's emptying of the box is no edit and filters nothing.
-    connect(categoryBox_, &QComboBox::textActivated, this,
-            [this](const QString &category) { filterByCategory(context_, category); });
+    connect(categoryBox_, &QComboBox::textActivated, this, [this](const QString &category) {
+        filterByCategory(context_, category);
+        searchList(context_, frame_, *searchResults_, searchNameBox_->text(), category);
+    });
     connect(categoryBox_->lineEdit(), &QLineEdit::textEdited, this,
             [this](const QString &category) { filterByCategory(context_, category); });
 
@@ -134,8 +135,8 @@ void FindPage::buildButtonRow()
         NoteViewer viewer(context_, shownNotes_, frame_.frameWindow());
         viewer.exec();
     });
-    connect(modifyButton_, &QPushButton::clicked, this, [this] { modifyContacts(context_, frame_); });
-    connect(deleteButton_, &QPushButton::clicked, this, [this] { deleteCurrentContact(context_, frame_); });
+    connect(modifyButton_, &QPushButton::clicked, this, &FindPage::modify);
+    connect(deleteButton_, &QPushButton::clicked, this, &FindPage::deleteShown);
     connect(previousButton_, &QPushButton::clicked, this,
             [this] { showPreviousContact(context_, frame_, categoryBox_->currentText()); });
     connect(nextButton_, &QPushButton::clicked, this,
@@ -175,12 +176,26 @@ void FindPage::bindMenuCommands(MenuDispatch &commands)
 {
     commands.bind(0, 0, [this] { showPreviousContact(context_, frame_, categoryBox_->currentText()); });
     commands.bind(0, 1, [this] { showNextContact(context_, frame_, categoryBox_->currentText()); });
-    commands.bind(0, 2, [this] { deleteCurrentContact(context_, frame_); });
-    commands.bind(0, 3, [this] { modifyContacts(context_, frame_); });
+    commands.bind(0, 2, [this] { deleteShown(); });
+    commands.bind(0, 3, [this] { modify(); });
     commands.bind(0, 4, [this] { importContactsFromFile(context_, frame_); });
     commands.bind(0, 5, [this] { exportContactsToFile(context_, frame_, ExportScope::Shown); });
     commands.bind(0, 6, [this] { exportContactsToFile(context_, frame_, ExportScope::Current); });
     commands.bind(0, 7, [this] { exportBirthdayCalendar(context_, frame_.frameWindow(), contactBirthTexts(context_)); });
+}
+
+// The result list's record numbers and values do not outlive a deletion or
+// the record editor: the list is emptied rather than offer what is gone.
+void FindPage::deleteShown()
+{
+    if (deleteCurrentContact(context_, frame_))
+        searchResults_->removeAllRows();
+}
+
+void FindPage::modify()
+{
+    modifyContacts(context_, frame_);
+    searchResults_->removeAllRows();
 }
 
 void FindPage::showContact(const Contact &contact)
@@ -191,9 +206,9 @@ void FindPage::showContact(const Contact &contact)
     showElided(phoneLabel_, contact.phone);
     showElided(employerLabel_, contact.employer);
     showElided(homeAddressLabel_, contact.homeAddress);
-    showElided(postcodeLabel_, plainDecimal(contact.postcode));
+    showElided(postcodeLabel_, postcodeText(contact.postcode));
     showElided(netNameLabel_, contact.netName);
-    showElided(qqLabel_, plainDecimal(contact.qq));
+    showElided(qqLabel_, qqText(contact.qq));
     showElided(emailLabel_, contact.email);
     showElided(homepageLabel_, contact.homepage);
     photo_->setPictureBytes(contact.photo);

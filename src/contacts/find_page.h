@@ -42,6 +42,8 @@ public:
     GridDataSource *cardSource() const { return cardSource_; }
 
 private:
+    void deleteShown();
+    void modify();
     void buildSearchRow();
     void buildButtonRow();
     void buildDisplayArea();

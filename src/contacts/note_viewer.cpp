@@ -16,6 +16,7 @@ NoteViewer::NoteViewer(AppContext &context, const QString &shownNotes, QWidget *
     notes_->setGeometry(rect());  // the box fills the window
     notes_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     notes_->setAccessibleName(QStringLiteral("备注"));
+    notes_->setReadOnly(true);
     makeKeyboardAccessible(this);
 
     context.database.goTo(context.currentContactNumber);

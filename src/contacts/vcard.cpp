@@ -4,6 +4,7 @@
 #include "platform/text/gbk.h"
 #include "platform/text/number_text.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -20,6 +21,7 @@ struct Parameter {
 
 struct ContentLine {
     int lineNumber = 0;
+    QByteArray group;  // upper case, "ITEM1" of "item1.TEL"; empty for none
     QByteArray name;  // upper case, group removed
     QList<Parameter> parameters;
     QByteArray value;
@@ -148,8 +150,10 @@ std::optional<ContentLine> parseContentLine(const PhysicalLine &line)
     content.value = line.text.mid(colon + 1);
     const QList<QByteArray> header = splitOutsideQuotes(line.text.left(colon), ';');
     QByteArray name = header.first().trimmed().toUpper();
-    if (const qsizetype dot = name.lastIndexOf('.'); dot >= 0)
+    if (const qsizetype dot = name.lastIndexOf('.'); dot >= 0) {
+        content.group = name.left(dot);
         name = name.mid(dot + 1);
+    }
     content.name = name;
     for (qsizetype i = 1; i < header.size(); ++i) {
         const qsizetype equals = header[i].indexOf('=');
@@ -259,52 +263,69 @@ bool isPicture(const QByteArray &bytes)
            bytes.startsWith("II*") || bytes.startsWith("MM\0*");
 }
 
-QByteArray mediaType(const QByteArray &bytes)
+// The picture type a 3.0 PHOTO names: JPEG, PNG, GIF, BMP, WEBP, TIFF.
+QByteArray pictureType(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xFF\xD8\xFF"))
-        return "image/jpeg";
     if (bytes.startsWith("\x89PNG"))
-        return "image/png";
+        return "PNG";
     if (bytes.startsWith("GIF8"))
-        return "image/gif";
+        return "GIF";
     if (bytes.startsWith("BM"))
-        return "image/bmp";
+        return "BMP";
     if (bytes.startsWith("RIFF"))
-        return "image/webp";
+        return "WEBP";
     if (bytes.startsWith("II*") || bytes.startsWith("MM"))
-        return "image/tiff";
-    return "application/octet-stream";
+        return "TIFF";
+    return "JPEG";
 }
 
-// 19900503, 1990-05-03, --0503, --05-03 (a time after 'T' ignored) as our
-// "1990-05-03" or "05-03"; empty when the value is no such date.
-QString bdayText(const QString &value)
+// A lunar date as a phone keeps it beside the birthday (X-ALTBDAY with
+// CALSCALE=chinese): 19900408, 1990-04-08, --0408, a leap month marked by
+// "L" after the month (1990-04L-08). A year below 1000 (a cycle count, not
+// a year) is left out. Empty when it is no such date.
+QString altBirthdayText(const QString &value)
 {
-    static const QRegularExpression full(QStringLiteral("^(\\d{4})-?(\\d{2})-?(\\d{2})(T.*)?$"));
-    static const QRegularExpression monthDay(QStringLiteral("^--(\\d{2})-?(\\d{2})$"));
-    if (const QRegularExpressionMatch match = full.match(value); match.hasMatch()) {
-        const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-        return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-    }
-    if (const QRegularExpressionMatch match = monthDay.match(value); match.hasMatch()) {
-        if (!QDate(2000, match.captured(1).toInt(), match.captured(2).toInt()).isValid())
-            return {};
-        return match.captured(1) + u'-' + match.captured(2);
-    }
-    return {};
+    static const QRegularExpression lunarDate(
+        QStringLiteral("^(?:(\\d{4})-?|--)(\\d{2})(L?)-?(\\d{2})$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = lunarDate.match(value.trimmed());
+    if (!match.hasMatch())
+        return {};
+    const int year = match.captured(1).toInt();
+    return lunarBirthdayText(year >= 1000 ? year : 0, match.captured(2).toInt(), match.capturedLength(3) > 0,
+                             match.captured(4).toInt());
 }
 
 // One card's properties gathered before they become a contact.
 struct CardReading {
     Contact contact;
+    QList<ContentLine> lines;
+    QHash<QByteArray, QString> groupLabels;  // "ITEM1" -> its X-ABLabel in Chinese
     QString formattedName;
     QStringList nameParts;  // N: family, given, additional, prefixes, suffixes
-    QStringList phones, emails, urls, notes;
-    QString bday, bornText, qq, postcode;
+    QStringList organization;  // ORG: name, departments
+    QStringList titles;
+    QStringList phones;  // each with its label
+    QList<QPair<QString, QString>> emails, urls;  // value, label
+    QStringList notes;
+    QString bday, altBday, bornText, qq, postcode;
     bool haveAddress = false, homeAddress = false;
+    ContactReport report;
     QList<QPair<QString, QString>> extras;  // values no field takes, for 备注
     QStringList problems;  // "第 12 行：……"
 };
+
+// The label of a property: its group's X-ABLabel, else its types.
+QString labelOf(const CardReading &card, const ContentLine &line)
+{
+    if (const auto found = card.groupLabels.constFind(line.group); found != card.groupLabels.cend())
+        return *found;
+    QStringList types;
+    for (const Parameter &parameter : line.parameters)
+        if (parameter.name.isEmpty() || parameter.name == "TYPE")
+            for (const QByteArray &type : parameter.value.split(','))
+                types.append(QString::fromUtf8(type.trimmed()));
+    return phoneLabel(types);
+}
 
 // An ADR's parts (post box, extended, street, locality, region, postcode,
 // country) as one line, in Chinese order for a Chinese address.
@@ -322,11 +343,13 @@ QString addressText(const QStringList &parts)
 // The home address (else the first) fills 家庭地址 and 邮编; others go to 备注.
 void takeAddress(CardReading &card, const ContentLine &line, const QStringList &parts)
 {
-    const bool home = line.hasParameter("TYPE", "HOME");
+    const QString label = labelOf(card, line);
+    const bool home = label == QStringLiteral("住宅");
     const QString postcode = parts.value(5).trimmed();
+    const QString caption = labelledCaption(QStringLiteral("地址"), label);
     if (card.haveAddress && (card.homeAddress || !home)) {
         const QString text = addressText(parts);
-        card.extras.append({QStringLiteral("地址"), postcode.isEmpty() ? text : text + u' ' + postcode});
+        card.extras.append({caption, postcode.isEmpty() ? text : text + u' ' + postcode});
         return;
     }
     if (card.haveAddress) {  // a home address after another one: the other goes to 备注
@@ -366,12 +389,65 @@ void takePhoto(CardReading &card, const ContentLine &line)
     card.contact.photo = *decoded;
 }
 
+// An instant-messaging address: QQ to its field, any other service to 备注.
+void takeInstantMessaging(CardReading &card, const ContentLine &line, const QString &text)
+{
+    QString value = unescaped(text).trimmed();
+    QString service = QString::fromUtf8(line.parameter("X-SERVICE-TYPE")).trimmed();
+    // "qq:12345", "x-apple:12345", "x-apple:qq:12345": schemes before the address.
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(?!//)"));
+    for (QRegularExpressionMatch match = scheme.match(value); match.hasMatch(); match = scheme.match(value)) {
+        const QString name = match.captured(1);
+        if (service.isEmpty() && name.compare(QStringLiteral("x-apple"), Qt::CaseInsensitive) != 0)
+            service = name;
+        value = value.mid(match.capturedLength());
+    }
+    if (service.compare(QStringLiteral("qq"), Qt::CaseInsensitive) == 0 && card.qq.isEmpty())
+        card.qq = value;
+    else
+        card.extras.append({labelledCaption(QStringLiteral("即时通讯"), service), value});
+}
+
+// Android keeps what vCard has no property for as X-ANDROID-CUSTOM, the
+// kind of data first: "vnd.android.cursor.item/nickname;小明;1;;…".
+void takeAndroidCustom(CardReading &card, const QString &text)
+{
+    const QStringList parts = components(text);
+    const QString kind = parts.first().section(u'/', -1).trimmed();
+    const QString value = parts.value(1).trimmed();
+    if (value.isEmpty())
+        return;
+    if (kind == QStringLiteral("nickname")) {
+        if (card.contact.netName.isEmpty())
+            card.contact.netName = value;
+        else
+            card.extras.append({QStringLiteral("网名"), value});
+    } else if (kind == QStringLiteral("relation")) {
+        card.extras.append({QStringLiteral("亲友"), value});
+    } else if (kind == QStringLiteral("contact_event")) {
+        card.extras.append({QStringLiteral("纪念日"), value});
+    } else {
+        card.report.leaveOut(QStringLiteral("手机自定义项“%1”").arg(kind));
+    }
+}
+
+// Properties that say nothing a person keeps: identifiers, sort and display
+// hints, revision stamps.
+bool isBookkeeping(const QByteArray &name)
+{
+    static const QList<QByteArray> names = {
+        "PRODID", "REV", "UID", "X-ABUID", "CLIENTPIDMAP", "SORT-STRING", "X-ABSHOWAS", "X-IMAGETYPE",
+        "X-IMAGEHASH", "X-SHARED-PHOTO-DISPLAY-PREF", "LABEL", "KIND", "SOURCE", "NAME", "MAILER", "TZ", "GEO",
+        "X-ABLABEL", "X-ABADR", "X-WAB-GENDER"};
+    return names.contains(name);
+}
+
 void takeLine(CardReading &card, const ContentLine &line)
 {
     const QByteArray &name = line.name;
     if (name == "PHOTO")
         return takePhoto(card, line);
-    if (name == "BEGIN" || name == "END" || name == "VERSION")
+    if (name == "BEGIN" || name == "END" || name == "VERSION" || isBookkeeping(name))
         return;
     const QString text = rawText(line);
     if (name == "FN")
@@ -388,35 +464,55 @@ void takeLine(CardReading &card, const ContentLine &line)
         QString number = unescaped(text).trimmed();
         if (number.startsWith(QStringLiteral("tel:"), Qt::CaseInsensitive))  // a 4.0 URI value
             number = number.mid(4);
-        card.phones.append(number);
+        card.phones.append(labelledPhone(labelOf(card, line), number));
     } else if (name == "ORG") {
-        QStringList parts = components(text);
-        parts.removeAll(QString());
-        card.contact.employer = parts.join(u' ');
-    } else if (name == "IMPP" && text.startsWith(QStringLiteral("qq:"), Qt::CaseInsensitive))
-        card.qq = text.mid(3).trimmed();
+        card.organization = components(text);
+        card.organization.removeAll(QString());
+    } else if (name == "TITLE")
+        card.titles.append(unescaped(text).trimmed());
+    else if (name == "IMPP")
+        takeInstantMessaging(card, line, text);
     else if (name == "X-QQ")
         card.qq = unescaped(text).trimmed();
     else if (name == "BDAY")
         card.bday = line.hasParameter("VALUE", "TEXT") ? unescaped(text) : text.trimmed();
+    else if (name == "X-ALTBDAY" && line.hasParameter("CALSCALE", "CHINESE"))
+        card.altBday = text.trimmed();
     else if (name == "X-QUILLMERE-BORN")
         card.bornText = unescaped(text);
     else if (name == "EMAIL")
-        card.emails.append(unescaped(text).trimmed());
+        card.emails.append({unescaped(text).trimmed(), labelOf(card, line)});
     else if (name == "URL")
-        card.urls.append(unescaped(text).trimmed());
+        card.urls.append({unescaped(text).trimmed(), labelOf(card, line)});
     else if (name == "ADR")
         takeAddress(card, line, components(text));
     else if (name == "NOTE")
         card.notes.append(unescaped(text));
     else if (name == "CATEGORIES")
         card.contact.category = unescaped(text);
-    else if (name == "TITLE")
-        card.extras.append({QStringLiteral("职务"), unescaped(text)});
     else if (name == "ROLE")
-        card.extras.append({QStringLiteral("角色"), unescaped(text)});
-    else if (name == "IMPP")
-        card.extras.append({QStringLiteral("即时通讯"), unescaped(text)});
+        card.extras.append({QStringLiteral("职责"), unescaped(text)});
+    else if (name == "X-ANDROID-CUSTOM")
+        takeAndroidCustom(card, text);
+    else if (name == "X-ABDATE" || name == "ANNIVERSARY") {
+        const QString date = birthdayText(text);
+        const QString label = labelOf(card, line);
+        card.extras.append({label.isEmpty() ? QStringLiteral("纪念日") : label, date.isEmpty() ? unescaped(text) : date});
+    } else if (name == "X-ABRELATEDNAMES" || name == "RELATED")
+        card.extras.append({labelledCaption(QStringLiteral("亲友"), labelOf(card, line)), unescaped(text)});
+    else if (name == "X-PHONETIC-FIRST-NAME" || name == "X-PHONETIC-LAST-NAME" || name == "X-PHONETIC-MIDDLE-NAME")
+        card.extras.append({QStringLiteral("姓名读音"), unescaped(text)});
+    else if (name == "X-ALTBDAY")
+        card.report.leaveOut(QStringLiteral("其他历法的生日“%1”").arg(text.trimmed()));
+    else
+        card.report.leaveOut(QString::fromUtf8(name));
+}
+
+// A name as people write it: a Chinese name without spaces, any other with
+// its words apart.
+QString writtenName(const QString &name)
+{
+    return hasChinese(name) ? withoutSpaces(name) : name.simplified();
 }
 
 QString nameFromParts(const QStringList &parts)
@@ -429,34 +525,55 @@ QString nameFromParts(const QStringList &parts)
     return QStringList{given, additional, family}.join(u' ');
 }
 
+// Reads the card's lines, each property knowing its group's label.
+void readCardLines(CardReading &card)
+{
+    for (const ContentLine &line : card.lines)
+        if (line.name == "X-ABLABEL" && !line.group.isEmpty())
+            card.groupLabels.insert(line.group, chineseLabel(unescaped(rawText(line))));
+    for (const ContentLine &line : card.lines)
+        takeLine(card, line);
+}
+
 // The contact of a finished card; nothing for a card without any name.
 std::optional<Contact> finishCard(CardReading &card, int cardNumber, QStringList &changed)
 {
+    readCardLines(card);
     Contact &contact = card.contact;
-    contact.name = withoutSpaces(card.formattedName.isEmpty() ? nameFromParts(card.nameParts) : card.formattedName);
+    contact.name = writtenName(card.formattedName.isEmpty() ? nameFromParts(card.nameParts) : card.formattedName);
     if (contact.name.isEmpty())
-        contact.name = withoutSpaces(contact.netName);
+        contact.name = writtenName(contact.netName);
     contact.phone = card.phones.join(phoneSeparator());
-    contact.email = card.emails.value(0);
-    contact.homepage = card.urls.value(0);
+    contact.employer = (card.organization + card.titles).join(u' ');
+    contact.homepage = card.urls.value(0).first;
     contact.notes = card.notes.join(u'\n');
+    ContactReport &report = card.report;
+    if (!card.emails.isEmpty())
+        contact.email = card.emails.first().first;
     for (qsizetype i = 1; i < card.emails.size(); ++i)
-        appendToNotes(contact, QStringLiteral("电子邮件"), card.emails[i]);
+        report.note(contact, labelledCaption(QStringLiteral("电子邮件"), card.emails[i].second), card.emails[i].first);
     for (qsizetype i = 1; i < card.urls.size(); ++i)
-        appendToNotes(contact, QStringLiteral("主页"), card.urls[i]);
+        report.note(contact, labelledCaption(QStringLiteral("主页"), card.urls[i].second), card.urls[i].first);
     for (const auto &[caption, value] : card.extras)
-        appendToNotes(contact, caption, value);
+        report.note(contact, caption, value);
+    const QString solar = card.bday.isEmpty() ? QString() : birthdayText(card.bday);
+    const QString lunarText = altBirthdayText(card.altBday);
     if (!card.bornText.isEmpty())
         contact.born = card.bornText;
-    else if (!card.bday.isEmpty()) {
-        const QString date = bdayText(card.bday);
-        contact.born = date.isEmpty() ? card.bday : date;
-    }
+    else if (!lunarText.isEmpty()) {
+        contact.born = lunarText;
+        if (!card.bday.isEmpty())
+            report.note(contact, QStringLiteral("公历生日"), solar.isEmpty() ? card.bday : solar);
+    } else if (!card.bday.isEmpty())
+        contact.born = solar.isEmpty() ? card.bday : solar;
+    if (!card.altBday.isEmpty() && lunarText.isEmpty())
+        report.note(contact, QStringLiteral("农历生日"), card.altBday);
     const QString where = itemLabel(cardNumber, QStringLiteral("张名片"), contact.name);
     takePostcode(contact, card.postcode, where, changed);
     takeQq(contact, card.qq, where, changed);
     if (contact.name.isEmpty())
         return std::nullopt;
+    report.reportTo(where, changed);
     return contact;
 }
 
@@ -495,70 +612,116 @@ void appendFolded(QByteArray &out, const QByteArray &line)
     out.append("\r\n");
 }
 
-void appendText(QByteArray &out, const char *name, const QString &value, bool structured = false)
+void appendText(QByteArray &out, const QByteArray &name, const QString &value, bool structured = false)
 {
     if (value.isEmpty())
         return;
-    appendFolded(out, QByteArray(name) + ':' + escaped(value, structured).toUtf8());
+    appendFolded(out, name + ':' + escaped(value, structured).toUtf8());
 }
 
+// The entries of a 电话 text our own joining made ("手机：138；住宅：010"),
+// else the text as one entry.
 QStringList splitPhones(const QString &phone)
 {
     static const QRegularExpression separators(QStringLiteral("\\s*[,，;；/、]\\s*"));
     QStringList parts = phone.split(separators, Qt::SkipEmptyParts);
-    // Only a text that our own joining gives back is split.
     if (parts.size() > 1 && parts.join(phoneSeparator()) == phone)
         return parts;
     return {phone};
 }
 
-// The BDAY value for a 出生年月 text that is a solar date, "19900503" or
-// "--0503"; empty otherwise.
-QString bdayValue(const QString &born)
+// A phone entry's TEL line(s): a label the standard types name as TYPE, any
+// other as the label of a group ("item1.TEL" and "item1.X-ABLabel").
+void appendPhone(QByteArray &out, const QString &entry, int &group)
 {
+    static const QHash<QString, QByteArray> types = {
+        {QStringLiteral("手机"), "CELL"},          {QStringLiteral("住宅"), "HOME"},
+        {QStringLiteral("单位"), "WORK"},          {QStringLiteral("传真"), "FAX"},
+        {QStringLiteral("住宅传真"), "HOME,FAX"}, {QStringLiteral("单位传真"), "WORK,FAX"},
+        {QStringLiteral("寻呼机"), "PAGER"},
+    };
+    const qsizetype colon = entry.indexOf(QStringLiteral("："));
+    const QString label = colon > 0 ? entry.left(colon) : QString();
+    const QString number = colon > 0 ? entry.mid(colon + 1) : entry;
+    if (label.isEmpty()) {
+        appendText(out, "TEL", number);
+    } else if (const auto type = types.constFind(label); type != types.cend()) {
+        appendText(out, "TEL;TYPE=" + *type, number);
+    } else {
+        const QByteArray item = "item" + QByteArray::number(++group) + '.';
+        appendText(out, item + "TEL", number);
+        appendText(out, item + "X-ABLabel", label);
+    }
+}
+
+QString twoDigits(int number)
+{
+    return QStringLiteral("%1").arg(number, 2, 10, QChar(u'0'));
+}
+
+// The birthday lines of a 出生年月 text: BDAY for a solar date, X-ALTBDAY
+// for a lunar one, the text itself beside them when the date alone would
+// not give it back, BDAY as text when it is no date.
+void appendBirthday(QByteArray &out, const QString &born)
+{
+    if (born.isEmpty())
+        return;
     const std::optional<Birthday> birthday = readBirthday(born);
-    if (!birthday || birthday->lunar)
-        return {};
-    const QString monthDay = QStringLiteral("%1%2").arg(birthday->month, 2, 10, QChar(u'0')).arg(birthday->day, 2, 10, QChar(u'0'));
-    return birthday->year ? QString::number(birthday->year) + monthDay : QStringLiteral("--") + monthDay;
+    if (!birthday) {
+        appendText(out, "BDAY;VALUE=text", born);
+        return;
+    }
+    const QString monthDay = twoDigits(birthday->month) + (birthday->lunar && birthday->leap ? "L" : "") + u'-' +
+                             twoDigits(birthday->day);
+    const QString date = (birthday->year ? QString::number(birthday->year) + u'-' : QStringLiteral("--")) + monthDay;
+    QString readBack;
+    if (birthday->lunar) {
+        appendFolded(out, "X-ALTBDAY;CALSCALE=chinese:" + date.toUtf8());
+        readBack = altBirthdayText(date);
+    } else {
+        appendFolded(out, "BDAY:" + date.toUtf8());
+        readBack = birthdayText(date);
+    }
+    if (readBack != born)
+        appendText(out, "X-QUILLMERE-BORN", born);
 }
 
 void appendCard(QByteArray &out, const Contact &contact)
 {
-    out.append("BEGIN:VCARD\r\nVERSION:4.0\r\n");
+    out.append("BEGIN:VCARD\r\nVERSION:3.0\r\n");
     appendText(out, "FN", contact.name);
     const QString family = chineseFamilyName(contact.name);
-    appendFolded(out, "N:" + (family.isEmpty() ? QByteArray(";") + escaped(contact.name, true).toUtf8()
-                                              : escaped(family, true).toUtf8() + ';' +
-                                                    escaped(contact.name.mid(family.size()), true).toUtf8()) +
-                          ";;;");
+    const qsizetype space = contact.name.lastIndexOf(u' ');
+    QByteArray name;  // N: family; given
+    if (!family.isEmpty())
+        name = escaped(family, true).toUtf8() + ';' + escaped(contact.name.mid(family.size()), true).toUtf8();
+    else if (space > 0)
+        name = escaped(contact.name.mid(space + 1), true).toUtf8() + ';' + escaped(contact.name.left(space), true).toUtf8();
+    else
+        name = ';' + escaped(contact.name, true).toUtf8();
+    appendFolded(out, "N:" + name + ";;;");
     appendText(out, "NICKNAME", contact.netName);
-    out.append(contact.male ? "GENDER:M\r\n" : "GENDER:F\r\n");
+    out.append(contact.male ? "X-GENDER:Male\r\n" : "X-GENDER:Female\r\n");
+    int group = 0;
     if (!contact.phone.isEmpty())
-        for (const QString &number : splitPhones(contact.phone))
-            appendText(out, "TEL", number);
+        for (const QString &entry : splitPhones(contact.phone))
+            appendPhone(out, entry, group);
     appendText(out, "ORG", contact.employer, true);
-    if (contact.qq != 0)
-        appendFolded(out, "IMPP:qq:" + plainDecimal(contact.qq).toUtf8());
-    if (!contact.born.isEmpty()) {
-        const QString date = bdayValue(contact.born);
-        if (date.isEmpty()) {
-            appendText(out, "BDAY;VALUE=text", contact.born);
-        } else {
-            appendFolded(out, "BDAY:" + date.toUtf8());
-            if (bdayText(date) != contact.born)
-                appendText(out, "X-QUILLMERE-BORN", contact.born);
-        }
+    if (contact.qq != 0) {
+        // Phones of either kind read one of the two.
+        appendFolded(out, "IMPP;X-SERVICE-TYPE=QQ:x-apple:" + qqText(contact.qq).toUtf8());
+        appendFolded(out, "X-QQ:" + qqText(contact.qq).toUtf8());
     }
-    appendText(out, "EMAIL", contact.email);
+    appendBirthday(out, contact.born);
+    appendText(out, "EMAIL;TYPE=INTERNET", contact.email);
     appendText(out, "URL", contact.homepage);
     if (!contact.homeAddress.isEmpty() || contact.postcode != 0) {
-        const QByteArray postcode = contact.postcode != 0 ? plainDecimal(contact.postcode).toUtf8() : QByteArray();
-        appendFolded(out, "ADR;TYPE=home:;;" + escaped(contact.homeAddress, true).toUtf8() + ";;;" + postcode + ';');
+        appendFolded(out, "ADR;TYPE=HOME:;;" + escaped(contact.homeAddress, true).toUtf8() + ";;;" +
+                              postcodeText(contact.postcode).toUtf8() + ';');
     }
     appendText(out, "NOTE", contact.notes);
     if (!contact.photo.isEmpty())
-        appendFolded(out, "PHOTO:data:" + mediaType(contact.photo) + ";base64," + contact.photo.toBase64());
+        appendFolded(out, "PHOTO;ENCODING=b;TYPE=" + pictureType(contact.photo) + ':' + contact.photo.toBase64());
     appendText(out, "CATEGORIES", contact.category);
     out.append("END:VCARD\r\n");
 }
@@ -603,7 +766,7 @@ ReadContacts readVCards(const QByteArray &bytes)
     for (const PhysicalLine &line : logicalLines(text)) {
         if (QByteArrayView(line.text).trimmed().isEmpty())
             continue;
-        const std::optional<ContentLine> content = parseContentLine(line);
+        std::optional<ContentLine> content = parseContentLine(line);
         const bool begins = content && content->name == "BEGIN" && content->value.trimmed().toUpper() == "VCARD";
         if (begins) {
             if (card) {
@@ -627,7 +790,7 @@ ReadContacts readVCards(const QByteArray &bytes)
             finish();
             continue;
         }
-        takeLine(*card, *content);
+        card->lines.append(std::move(*content));
     }
     if (card) {
         card->problems.append(QStringLiteral("：文件在名片结束之前就结束了"));

@@ -31,13 +31,21 @@ std::optional<bool> FieldPresentation::logicalValue(const FieldSpec &field, cons
     return std::nullopt;
 }
 
+QString FieldPresentation::numberText(const FieldSpec &field, double value) const
+{
+    const auto form = codeForms.constFind(field.name);
+    if (form == codeForms.cend())
+        return plainDecimal(value);
+    return codeText(value, form->digits);
+}
+
 QString FieldPresentation::valueText(const FieldSpec &field, const QVariant &value) const
 {
     switch (field.type) {
     case FieldType::Text:
         return value.toString();
     case FieldType::Number:
-        return plainDecimal(value.toDouble());
+        return numberText(field, value.toDouble());
     case FieldType::Integer:
         return QString::number(value.toLongLong());
     case FieldType::Logical:

@@ -14,8 +14,16 @@ namespace qm {
 // what is stored: a heading in place of a field's name, and the two texts a
 // logical field shows for true and false. The file keeps its names and types.
 struct FieldPresentation {
+    // How a number field that holds a code reads: 0 as an empty text, and
+    // at least `digits` digits, zeros put in front (a postcode 10020 reads
+    // "010020" with 6).
+    struct CodeForm {
+        int digits = 0;
+    };
+
     QHash<QString, QString> headings;                      // field name -> heading
     QHash<QString, QPair<QString, QString>> logicalTexts;  // field name -> texts of true, false
+    QHash<QString, CodeForm> codeForms;                    // field name -> how its number reads
 
     // The field's heading, or its name when it has none.
     QString heading(const FieldSpec &field) const;
@@ -26,8 +34,10 @@ struct FieldPresentation {
     // The value one of the field's two texts stands for; nothing for any
     // other text.
     std::optional<bool> logicalValue(const FieldSpec &field, const QString &text) const;
+    // The text of a number field's value: by its code form, else plain decimal.
+    QString numberText(const FieldSpec &field, double value) const;
     // The text a stored value of the field shows in lists and grids: numbers
-    // in plain decimal, logicals by logicalText(), date-times by
+    // by numberText(), logicals by logicalText(), date-times by
     // chineseDateTimeText() (empty for none), byte arrays by their size
     // (empty for none).
     QString valueText(const FieldSpec &field, const QVariant &value) const;

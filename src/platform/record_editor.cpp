@@ -3,7 +3,6 @@
 #include "platform/files/durable_file.h"
 #include "platform/record_database.h"
 #include "platform/text/date_format.h"
-#include "platform/text/number_text.h"
 #include "platform/widgets/keyboard_access.h"
 
 #include <QDateTimeEdit>
@@ -177,7 +176,7 @@ void RecordEditor::showCell(int row, int column)
     auto *item = new QTableWidgetItem;
     switch (field.type) {
     case FieldType::Text: item->setText(value.toString()); break;
-    case FieldType::Number: item->setText(plainDecimal(value.toDouble())); break;
+    case FieldType::Number: item->setText(presentation_.numberText(field, value.toDouble())); break;
     case FieldType::Integer: item->setText(QString::number(value.toLongLong())); break;
     case FieldType::Logical:
         if (presentation_.hasLogicalTexts(field)) {

@@ -170,8 +170,8 @@ private Q_SLOTS:
             << QString();
         QTest::newRow("main window, add tab")
             << tab(MainWindow::AddTab)
-            << QStringList{"姓名", "工作单位", "网名", "家庭地址", "性别", "电子邮件", "出生年月", "主页",
-                           "电话", "选择类别", "邮编", "QQ号码", "职业、兴趣与爱好、备注", "确   定"}
+            << QStringList{"姓名", "网名", "性别", "出生年月", "电话", "邮编", "QQ号码", "工作单位", "家庭地址",
+                           "电子邮件", "主页", "选择类别", "职业、兴趣与爱好、备注", "确   定"}
             << QString();
         QTest::newRow("main window, print tab")
             << tab(MainWindow::PrintTab) << QStringList{"联系人表格"} << QString();

@@ -150,7 +150,9 @@ private Q_SLOTS:
         QVERIFY(label("透明标签2")->text().endsWith(QStringLiteral("__") + tabCaptions[group]));
         QVERIFY(menu->itemButton(group, 0)->isVisible());
         const QString current = fixture->context.database.currentPath();
-        QCOMPARE(current.isEmpty(), group == 6);  // the start group closes every record file
+        // The address book's tabs keep the contact file current for the card;
+        // the others, and the start group, leave every record file closed.
+        QCOMPARE(current.isEmpty(), group > 2);
     }
 
     void tabChangeResetsViews()
@@ -202,14 +204,16 @@ private Q_SLOTS:
         QCOMPARE(child<GridDataSource>("数据源3")->providerName(), QStringLiteral("通用提供者3"));
         QCOMPARE(child<Grid>("表格3")->colorSetting(), 0xFF0000u);
 
-        // Only the emptied category view is left open, and the title counts in it.
-        QCOMPARE(database.currentPath(), categoryView);
-        QCOMPARE(database.recordCount(), 0);
-        for (const QString &path : {contacts, account, messageFilePath(context), attachmentFilePath(context)})
+        // The other files are closed; the card and the title start again at the
+        // contact file's first contact, and the category view is empty.
+        QCOMPARE(database.currentPath(), contacts);
+        QCOMPARE(database.recordNumber(), 1);
+        for (const QString &path : {account, messageFilePath(context), attachmentFilePath(context)})
             QVERIFY2(!database.isOpen(path), qPrintable(path));
         QCOMPARE(context.contactCount, 3);
-        QCOMPARE(label("透明标签2")->text(),
-                 QStringLiteral("Quillmere ( %1 / 3 )__查找好友").arg(database.recordNumber()));
+        QCOMPARE(label("透明标签2")->text(), QStringLiteral("Quillmere ( 1 / 3 )__查找好友"));
+        database.makeCurrent(categoryView);
+        QCOMPARE(database.recordCount(), 0);
     }
 
     void clockLineTicks()

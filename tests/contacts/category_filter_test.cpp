@@ -45,8 +45,9 @@ private Q_SLOTS:
         QCOMPARE(database.currentPath(), app->context.dataPath(currentFile));
         QCOMPARE(database.recordNumber(), 1);
         QCOMPARE(app->storedNames(currentFile), names);
-        QCOMPARE(app->context.contactCount, 5);  // left for the next display
-        QVERIFY(app->labelText("姓名标签").isEmpty());
+        // The choice runs the list search: the first of them is shown, counted in its file.
+        QCOMPARE(app->context.contactCount, names.size());
+        QCOMPARE(app->labelText("姓名标签"), names.value(0));
     }
 
     // Editing the text by hand filters on exactly what was typed.
@@ -90,9 +91,11 @@ private Q_SLOTS:
         app->chooseCategory(QStringLiteral("同学"));
         app->selectTab(MainWindow::AddTab);
         app->selectTab(MainWindow::FindTab);
-        QCOMPARE(app->context.database.currentPath(), app->context.dataPath(QStringLiteral("friend0")));
-        QCOMPARE(app->context.database.recordCount(), 0);
+        QVERIFY(app->storedNames("friend0").isEmpty());
         QCOMPARE(app->storedNames("friend").size(), 5);
+        // The card starts again at the first contact of the contact file.
+        QCOMPARE(app->context.database.currentPath(), app->context.dataPath(QStringLiteral("friend")));
+        QCOMPARE(app->labelText("姓名标签"), QStringLiteral("张三"));
     }
 
 private:

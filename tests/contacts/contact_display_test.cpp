@@ -1,8 +1,10 @@
 #include "contacts/category_filter.h"
 #include "platform/widgets/picture_box.h"
+#include "platform/widgets/report_list.h"
 #include "support/contact_window.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace qm;
@@ -59,14 +61,65 @@ private Q_SLOTS:
         app->clickButton("下一位按钮");
         QCOMPARE(app->labelText("姓名标签"), QStringLiteral("李四"));
         QCOMPARE(app->labelText("性别标签"), QStringLiteral("女"));
-        QCOMPARE(app->labelText("邮编标签"), QStringLiteral("12345"));
-        QCOMPARE(app->labelText("QQ标签"), QStringLiteral("0"));
+        QCOMPARE(app->labelText("邮编标签"), QStringLiteral("012345"));  // six digits, as typed
+        QCOMPARE(app->labelText("QQ标签"), QString());                   // none, not 0
         QVERIFY(!app->child<PictureBox>("图片框2")->hasPicture());
         QCOMPARE(app->title(), QStringLiteral("Quillmere ( 2 / 3 )__查找好友"));
     }
 
     // Values at their input limits show what fits, end with "…" and give
     // the whole value as a tool tip; short ones show whole, without a tip.
+    // Whatever changed the contacts, the card shows the contact the title
+    // names, the counts are the file's and the result list offers no
+    // contact that is gone.
+    void theCardFollowsLoginAddDeleteAndCategory()
+    {
+        app.reset();
+        app = std::make_unique<ContactWindow>(
+            QList<Contact>{fullContact(), womanWithoutPhoto(), contactNamed(QStringLiteral("王五"))});
+        QVERIFY(app->isOpen());
+        auto *photo = app->child<PictureBox>("图片框2");
+        const auto shows = [&](const char *name, const char *title) {
+            return app->labelText("姓名标签") == QString::fromUtf8(name) && app->title() == QString::fromUtf8(title);
+        };
+        QVERIFY(app->title().startsWith(QStringLiteral("Quillmere ( 1 / 3 )__")));  // at login
+        QCOMPARE(app->labelText("姓名标签"), QStringLiteral("张三"));
+        QVERIFY(photo->hasPicture());
+
+        app->selectTab(MainWindow::AddTab);
+        for (const char *name : {"赵六", "钱七"}) {
+            app->child<QLineEdit>("姓名编辑框1")->setText(QString::fromUtf8(name));
+            app->clickButton("加入");
+        }
+        QVERIFY(shows("钱七", "Quillmere ( 5 / 5 )__加入好友"));
+        QCOMPARE(app->context.contactCount, 5);
+
+        app->selectTab(MainWindow::FindTab);
+        QVERIFY(shows("张三", "Quillmere ( 1 / 5 )__查找好友"));
+        QVERIFY(photo->hasPicture());
+
+        // Choosing a category runs the search at once.
+        app->chooseCategory(QStringLiteral("好友"));
+        auto *results = app->child<ReportList>("查寻超级列表框");
+        QCOMPARE(results->rowCount(), 1);
+        QVERIFY(shows("李四", "Quillmere ( 1 / 1 )__查找好友"));
+
+        app->chooseCategory(QStringLiteral("全部"));
+        QCOMPARE(results->rowCount(), 5);
+        results->setCurrentItem(results->topLevelItem(4));
+        QVERIFY(shows("钱七", "Quillmere ( 5 / 5 )__查找好友"));
+        app->fixture->messages.script(MessageAnswer::Yes);
+        app->clickMenuItem(0, 2);
+        QCOMPARE(results->rowCount(), 0);
+        QVERIFY(shows("张三", "Quillmere ( 1 / 4 )__查找好友"));
+
+        // An empty category is asked for, not searched.
+        app->child<QComboBox>("组合框4")->setEditText(QString());
+        app->clickButton("列表查寻按钮");
+        QCOMPARE(app->fixture->messages.texts().last(), QStringLiteral("请先选择类别"));
+        QVERIFY(shows("张三", "Quillmere ( 1 / 4 )__查找好友"));
+    }
+
     void longValuesEndWithAnEllipsis()
     {
         Contact longest = contactNamed(QString(10, u'名'));
@@ -104,8 +157,8 @@ private Q_SLOTS:
     void previousAndNextStopAtBothEnds()
     {
         app->chooseCategory(QStringLiteral("全部"));
-        app->clickButton("上一位按钮");  // at the first: nothing, nothing shown yet
-        QVERIFY(app->labelText("姓名标签").isEmpty());
+        app->clickButton("上一位按钮");  // at the first: nothing
+        QCOMPARE(app->labelText("姓名标签"), QStringLiteral("张三"));
         QCOMPARE(app->context.database.recordNumber(), 1);
 
         app->clickButton("下一位按钮");
@@ -162,21 +215,16 @@ private Q_SLOTS:
         QCOMPARE(app->title(), QStringLiteral("Quillmere ( 1 / 1 )__查找好友"));
     }
 
-    // After a filter the count of the file displayed before still bounds
-    // next, so next can step past the end of a smaller category view.
-    void nextUsesTheCountLastTaken()
+    // Choosing a category shows its first contact and takes its count, so
+    // next stops at the category's last contact.
+    void nextStopsAtTheEndOfTheCategory()
     {
         app->chooseCategory(QStringLiteral("同学"));
-        QCOMPARE(app->context.contactCount, 3);  // from the login
-        app->clickButton("下一位按钮");
-        QCOMPARE(app->context.database.recordNumber(), 2);
-        QVERIFY(app->labelText("姓名标签").isEmpty());
-        QVERIFY(app->labelText("性别标签").isEmpty());
-        QCOMPARE(app->title(), QStringLiteral("Quillmere ( 2 / 1 )__查找好友"));
-        app->clickButton("下一位按钮");
-        QCOMPARE(app->context.database.recordNumber(), 2);
-        app->clickButton("上一位按钮");
+        QCOMPARE(app->context.contactCount, 1);
         QCOMPARE(app->labelText("姓名标签"), QStringLiteral("张三"));
+        app->clickButton("下一位按钮");
+        QCOMPARE(app->context.database.recordNumber(), 1);
+        QCOMPARE(app->title(), QStringLiteral("Quillmere ( 1 / 1 )__查找好友"));
     }
 
 private:

@@ -98,9 +98,10 @@ private Q_SLOTS:
         QVERIFY(app->child<QComboBox>("组合框5")->currentText().isEmpty());
         QVERIFY(!app->child<PictureBox>("像片图片框3")->hasPicture());
         QCOMPARE(QApplication::focusWidget(), edit("姓名编辑框1"));
-        // The display ran before the add; nothing is refreshed after it.
-        QCOMPARE(app->title(), QStringLiteral("Quillmere ( 1 / 3 )__加入好友"));
-        QCOMPARE(app->context.contactCount, 3);
+        // The new contact is shown and counted.
+        QCOMPARE(app->title(), QStringLiteral("Quillmere ( 4 / 4 )__加入好友"));
+        QCOMPARE(app->labelText("姓名标签"), QStringLiteral("赵六"));
+        QCOMPARE(app->context.contactCount, 4);
         QVERIFY(app->fixture->messages.requests.isEmpty());
     }
 
@@ -201,7 +202,8 @@ private Q_SLOTS:
 
     void deleteWithoutRecordDoesNothing()
     {
-        app->selectTab(MainWindow::FindTab);  // the emptied category view is current
+        app->selectTab(MainWindow::FindTab);
+        app->chooseCategory(QStringLiteral("工作"));  // no contact has it
         app->clickMenuItem(0, 2);
         QVERIFY(app->fixture->messages.requests.isEmpty());
     }
@@ -341,51 +343,50 @@ private Q_SLOTS:
         QCOMPARE(app->context.contactCount, 3);
     }
 
-    // The viewer reads the notes of the record last displayed; edits made
-    // in it are thrown away.
+    // The viewer reads the notes of the record last displayed and takes no
+    // typing: notes are changed through 修改.
     void noteViewer()
     {
         showAllAndStepTo(1);
-        for (const QString &typed : {QStringLiteral("改过的"), QString()}) {
-            QString caption;
-            QString notes;
-            QSize size;
-            bool filled = false;
-            bool centred = false;
-            ContactWindow::whenModalOpens([&](QWidget *viewer) {
-                caption = viewer->windowTitle();
-                size = viewer->size();
-                auto *box = viewer->findChild<QPlainTextEdit *>(QStringLiteral("备注编辑框"));
-                filled = box->geometry() == viewer->rect();
-                centred = centredOver(viewer, app->window);
-                notes = box->toPlainText();
-                if (!typed.isEmpty())
-                    box->setPlainText(typed);
-                viewer->close();
-            });
-            app->clickButton("按钮1");
-            QCOMPARE(caption, QStringLiteral("备注查看"));
-            QCOMPARE(size, QSize(571, 425));
-            QVERIFY(filled);
-            QVERIFY(centred);
-            QCOMPARE(notes, QStringLiteral("爱好：围棋\n会计"));
-        }
-        QCOMPARE(storedContacts(app->context.database, app->context.dataPath("friend"))[0].notes,
-                 QStringLiteral("爱好：围棋\n会计"));
+        QString caption;
+        QString notes;
+        QSize size;
+        bool filled = false;
+        bool centred = false;
+        ContactWindow::whenModalOpens([&](QWidget *viewer) {
+            caption = viewer->windowTitle();
+            size = viewer->size();
+            auto *box = viewer->findChild<QPlainTextEdit *>(QStringLiteral("备注编辑框"));
+            filled = box->geometry() == viewer->rect();
+            centred = centredOver(viewer, app->window);
+            box->setFocus();
+            QTest::keyClicks(box, QStringLiteral("typed"));
+            notes = box->toPlainText();
+            viewer->close();
+        });
+        app->clickButton("按钮1");
+        QCOMPARE(caption, QStringLiteral("备注查看"));
+        QCOMPARE(size, QSize(571, 425));
+        QVERIFY(filled);
+        QVERIFY(centred);
+        QCOMPARE(notes, QStringLiteral("爱好：围棋\n会计"));
     }
 
+    // Choosing a category shows its first contact, and the viewer the notes
+    // of the contact shown.
     void noteViewerAfterAnotherCategory()
     {
         showAllAndStepTo(2);
         app->chooseCategory(QStringLiteral("同学"));
+        QCOMPARE(app->labelText("姓名标签"), QStringLiteral("张三"));
         QString notes;
         ContactWindow::whenModalOpens([&](QWidget *viewer) {
             notes = viewer->findChild<QPlainTextEdit *>(QStringLiteral("备注编辑框"))->toPlainText();
             viewer->close();
         });
         app->clickButton("按钮1");
-        QCOMPARE(notes, QStringLiteral("喜欢爬山"));
-        QCOMPARE(app->context.database.recordNumber(), 2);
+        QCOMPARE(notes, QStringLiteral("爱好：围棋\n会计"));
+        QCOMPARE(app->context.database.recordNumber(), 1);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "contacts/vcard.h"
 #include "support/contact_files.h"
 
+#include <QFile>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -91,6 +92,16 @@ Contact contact(std::initializer_list<std::pair<const char *, QVariant>> fields)
     return result;
 }
 
+// A file of tests/contacts/fixtures, read as the import reads it.
+ReadContacts readFixture(const QString &name)
+{
+    QFile file(QStringLiteral(QM_TEST_SOURCE_DIR "/contacts/fixtures/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, {QStringLiteral("fixture missing: ") + name}, {}};
+    const QByteArray bytes = file.readAll();
+    return name.endsWith(QStringLiteral(".csv")) ? readContactCsv(bytes) : readVCards(bytes);
+}
+
 }  // namespace
 
 class ContactInterchangeTest : public QObject {
@@ -102,21 +113,21 @@ private Q_SLOTS:
         QTest::addColumn<Contact>("expected");
         QTest::newRow("2.1 phone export, quoted-printable, photo")
             << phoneExport21()
-            << contact({{"name", QStringLiteral("王小明")}, {"phone", QStringLiteral("13800138000，010-62345678")},
+            << contact({{"name", QStringLiteral("王小明")}, {"phone", QStringLiteral("手机：13800138000；住宅：010-62345678")},
                         {"notes", QStringLiteral("第一行\n第二行")}, {"male", false},
                         {"photo", pictureBytes(Qt::blue)}});
         QTest::newRow("3.0 with grouped properties")
             << export30()
-            << contact({{"name", QStringLiteral("李四")}, {"phone", QStringLiteral("+86 139 0000 1111")},
+            << contact({{"name", QStringLiteral("李四")}, {"phone", QStringLiteral("手机：+86 139 0000 1111")},
                         {"email", QStringLiteral("li4@example.com")},
-                        {"notes", QStringLiteral("电子邮件：li4@work.example\n职务：工程师")},
+                        {"notes", QStringLiteral("电子邮件（单位）：li4@work.example")},
                         {"born", QStringLiteral("1985-11-20")}, {"qq", 10001.0},
-                        {"employer", QStringLiteral("示例科技有限公司")},
+                        {"employer", QStringLiteral("示例科技有限公司 工程师")},
                         {"homeAddress", QStringLiteral("中国广东省深圳市科技园路 8 号")}, {"postcode", 518057.0},
                         {"category", QStringLiteral("同学")}, {"photo", pictureBytes(Qt::green)}});
         QTest::newRow("4.0 with escapes, a tel URI and a postcode with letters")
             << export40()
-            << contact({{"name", QStringLiteral("AnnaSchmidt")}, {"phone", QStringLiteral("+49-30-1234567")},
+            << contact({{"name", QStringLiteral("Anna Schmidt")}, {"phone", QStringLiteral("手机：+49-30-1234567")},
                         {"email", QStringLiteral("anna@example.de")}, {"qq", 20002.0},
                         {"born", QStringLiteral("02-29")}, {"male", false},
                         {"notes", QStringLiteral("Line one\nLine two, with comma\n邮编：10115 B")},
@@ -134,6 +145,104 @@ private Q_SLOTS:
         QCOMPARE(read.problems, QStringList());
         QCOMPARE(read.contacts.size(), 1);
         QCOMPARE(read.contacts.first(), expected);
+    }
+
+    // The exports of a phone of either kind and of a web-mail address book:
+    // each value in the field that holds it, the rest in 备注 under Chinese
+    // captions, and one line per contact saying so.
+    void fixturesLandInTheirFields_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<Contact>("expected");
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("Android 2.1: nickname row, typed phones, postcode with a leading zero")
+            << "android.vcf" << 0
+            << contact({{"name", QStringLiteral("王小明")}, {"netName", QStringLiteral("明明")},
+                        {"phone", QStringLiteral("手机：138-0013-8000；住宅：0471-6234567；单位传真：0471-6234999")},
+                        {"email", QStringLiteral("xiaoming@example.cn")},
+                        {"homeAddress", QStringLiteral("内蒙古自治区呼和浩特市新华大街 1 号")}, {"postcode", 10020.0},
+                        {"employer", QStringLiteral("内蒙古示例乳业有限公司")}, {"born", QStringLiteral("1990-05-03")},
+                        {"notes", QStringLiteral("纪念日：2016-10-01")}})
+            << QStringLiteral("第 1 张名片（王小明）：记入备注：纪念日");
+        QTest::newRow("Android 2.1: preferred mobile, folded quoted-printable note")
+            << "android.vcf" << 1
+            << contact({{"name", QStringLiteral("赵六")}, {"phone", QStringLiteral("手机：+8613911112222")},
+                        {"notes", QStringLiteral("爱好：登山、摄影")}})
+            << QString();
+        QTest::newRow("iPhone 3.0: labels, QQ, lunar birthday beside the solar one")
+            << "iphone.vcf" << 0
+            << contact({{"name", QStringLiteral("李四")}, {"netName", QStringLiteral("小李")},
+                        {"phone", QStringLiteral("手机：139 0000 1111；住宅：0755-12345678；老家：0755-87654321")},
+                        {"email", QStringLiteral("li4@example.com")}, {"qq", 10001.0},
+                        {"employer", QStringLiteral("示例科技有限公司 研发部 工程师")},
+                        {"homeAddress", QStringLiteral("中国广东省深圳市科技园路 8 号")}, {"postcode", 518057.0},
+                        {"homepage", QStringLiteral("https://li4.example.com")},
+                        {"born", QStringLiteral("农历1985年十月初九")},
+                        {"notes", QStringLiteral("电子邮件（单位）：li4@work.example\n纪念日：2010-06-01\n"
+                                                 "亲友（配偶）：王芳\n公历生日：1985-11-20")}})
+            << QStringLiteral("第 1 张名片（李四）：记入备注：电子邮件（单位）、纪念日、亲友（配偶）、公历生日");
+        QTest::newRow("iPhone 3.0: Latin name, another service, leap month")
+            << "iphone.vcf" << 1
+            << contact({{"name", QStringLiteral("Anna Smith")}, {"phone", QStringLiteral("iPhone：+1 617 555 0100")},
+                        {"born", QStringLiteral("农历1992年闰四月十二")},
+                        {"notes", QStringLiteral("即时通讯（WeChat）：anna_smith")}})
+            << QStringLiteral("第 2 张名片（Anna Smith）：记入备注：即时通讯（WeChat）");
+        QTest::newRow("web mail CSV: spaces kept, ::: split, yearless birthday, QQ from IM")
+            << "webmail.csv" << 0
+            << contact({{"name", QStringLiteral("Lily Wang")}, {"netName", QStringLiteral("Lil")},
+                        {"employer", QStringLiteral("ACME Marketing Product Manager")},
+                        {"born", QStringLiteral("05-20")}, {"category", QStringLiteral("Friends")},
+                        {"email", QStringLiteral("lily@example.com")}, {"qq", 123456789.0},
+                        {"phone", QStringLiteral("手机：+86 138 0000 2222；手机：+86 139 0000 3333；单位：010-5555 6666")},
+                        {"homeAddress", QStringLiteral("北京市朝阳区建国路 88 号")}, {"postcode", 100022.0},
+                        {"homepage", QStringLiteral("https://lily.example.com")},
+                        {"notes", QStringLiteral("Met at the book fair\n电子邮件（单位）：lily.wang@acme.example\n"
+                                                 "称谓：Ms.\n亲友（母亲）：Mary Wang\n纪念日：2018-09-09\nHobby：Tennis")}})
+            << QStringLiteral("第 2 行（Lily Wang）：记入备注：电子邮件（单位）、称谓、亲友（母亲）、纪念日、Hobby；"
+                              "未导入：Initials");
+        QTest::newRow("web mail CSV: Chinese name, lunar birthday, label as category")
+            << "webmail.csv" << 1
+            << contact({{"name", QStringLiteral("刘小红")}, {"netName", QStringLiteral("红红")},
+                        {"born", QStringLiteral("农历五月初五")}, {"category", QStringLiteral("同学")},
+                        {"email", QStringLiteral("hong@example.cn")}, {"phone", QStringLiteral("手机：13700000000")},
+                        {"notes", QStringLiteral("姓名读音：xiao hong liu")}})
+            << QStringLiteral("第 3 行（刘小红）：记入备注：姓名读音");
+    }
+    void fixturesLandInTheirFields()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(int, index);
+        QFETCH(Contact, expected);
+        QFETCH(QString, reported);
+        const ReadContacts read = readFixture(fixture);
+        QCOMPARE(read.problems, QStringList());
+        QVERIFY(index < read.contacts.size());
+        QCOMPARE(read.contacts[index], expected);
+        QStringList lines;
+        for (const QString &line : read.changed)
+            if (line.contains(QStringLiteral("（%1）").arg(expected.name)))
+                lines.append(line);
+        QCOMPARE(lines, reported.isEmpty() ? QStringList() : QStringList{reported});
+    }
+
+    // What the three exports gave comes back whole from our own vCard and
+    // CSV files (the CSV without photos), with nothing more to report.
+    void fixturesRoundTripThroughExport()
+    {
+        for (const QString &fixture : {QStringLiteral("android.vcf"), QStringLiteral("iphone.vcf"),
+                                       QStringLiteral("webmail.csv")}) {
+            const QList<Contact> contacts = readFixture(fixture).contacts;
+            QVERIFY(!contacts.isEmpty());
+            const ReadContacts vcards = readVCards(writeVCards(contacts));
+            QCOMPARE(vcards.problems, QStringList());
+            QCOMPARE(vcards.changed, QStringList());
+            QCOMPARE(vcards.contacts, contacts);
+            const ReadContacts csv = readContactCsv(writeContactCsv(contacts));
+            QCOMPARE(csv.problems, QStringList());
+            QCOMPARE(csv.changed, QStringList());
+            QCOMPARE(csv.contacts, contacts);
+        }
     }
 
     void aBrokenCardNamesItsLinesAndTheRestIsRead()
@@ -172,14 +281,29 @@ private Q_SLOTS:
                                  {"notes", QStringLiteral("第一行\n含逗号, 分号; 反斜杠\\ 的第二行") + QString(60, u'长')},
                                  {"category", QStringLiteral("亲友,同事")}, {"employer", QStringLiteral("甲;乙")}});
         Contact written = contact({{"name", QStringLiteral("陈七")}, {"born", QStringLiteral("1990年5月3日")},
-                                   {"phone", QStringLiteral("111，222")}, {"homeAddress", QStringLiteral("a, b; c")}});
-        Contact plainDate = contact({{"name", QStringLiteral("Bob")}, {"born", QStringLiteral("1990-05-03")}});
-        const QList<Contact> contacts = {fullContact(), lunar, written, plainDate};
+                                   {"phone", QStringLiteral("111；222")}, {"homeAddress", QStringLiteral("a, b; c")},
+                                   {"postcode", 10020.0}});
+        Contact plainDate = contact({{"name", QStringLiteral("Lily Wang")}, {"born", QStringLiteral("1990-05-03")},
+                                     {"phone", QStringLiteral("手机：138；单位传真：010-1；老家：0471-2")}});
+        Contact leapYear = contact({{"name", QStringLiteral("周八")}, {"born", QStringLiteral("农历1992年闰四月十二")},
+                                    {"netName", QStringLiteral("八八")}});
+        Contact yearless = contact({{"name", QStringLiteral("吴九")}, {"born", QStringLiteral("05-20")}});
+        const QList<Contact> contacts = {fullContact(), lunar, written, plainDate, leapYear, yearless};
         const QByteArray file = writeVCards(contacts);
         for (const QByteArray &line : file.split('\n'))
             QVERIFY2(line.size() <= 76, line.constData());  // 75 octets and the CR
-        QVERIFY(file.contains("BDAY:19900503\r\n"));
+        // What a phone reads back: 3.0, typed numbers, its own label form,
+        // both calendars' birthdays, the nickname and six-digit postcodes.
+        QVERIFY(file.startsWith("BEGIN:VCARD\r\nVERSION:3.0\r\n"));
+        QVERIFY(file.contains("BDAY:1990-05-03\r\n"));
+        QVERIFY(file.contains("BDAY:--05-20\r\n"));
+        QVERIFY(file.contains("X-ALTBDAY;CALSCALE=chinese:1992-04L-12\r\n"));
+        QVERIFY(file.contains("NICKNAME:八八\r\n"));
         QVERIFY(file.contains("TEL:111\r\nTEL:222\r\n"));
+        QVERIFY(file.contains("TEL;TYPE=CELL:138\r\nTEL;TYPE=WORK,FAX:010-1\r\n"
+                              "item1.TEL:0471-2\r\nitem1.X-ABLabel:老家\r\n"));
+        QVERIFY(file.contains("ADR;TYPE=HOME:;;a\\, b\\; c;;;010020;\r\n"));
+        QVERIFY(file.contains("IMPP;X-SERVICE-TYPE=QQ:x-apple:123456789012\r\n"));
         const ReadContacts read = readVCards(file);
         QCOMPARE(read.problems, QStringList());
         QCOMPARE(read.changed, QStringList());
@@ -214,10 +338,10 @@ private Q_SLOTS:
         const ReadContacts read = readContactCsv(QByteArray(QStringEncoder("GB18030").encode(QString::fromUtf8(file))));
         QCOMPARE(read.contacts.size(), 2);
         QCOMPARE(read.contacts[0], contact({{"name", QStringLiteral("刘小红")}, {"email", QStringLiteral("hong@example.cn")},
-                                            {"phone", QStringLiteral("13700000000，010-1")},
+                                            {"phone", QStringLiteral("手机：13700000000；住宅：010-1")},
                                             {"born", QStringLiteral("1992/3/4")},
-                                            {"notes", QStringLiteral("Job Title：Engineer")}}));
-        QCOMPARE(read.contacts[1].name, QStringLiteral("JohnSmith"));
+                                            {"employer", QStringLiteral("Engineer")}}));
+        QCOMPARE(read.contacts[1].name, QStringLiteral("John Smith"));
         QCOMPARE(read.problems, QStringList{QStringLiteral("第 4 行：没有姓名，未导入")});
     }
 

@@ -152,13 +152,17 @@ private Q_SLOTS:
         QCOMPARE(app->context.currentContactNumber, 3);
     }
 
-    void listSearchAfterTabChangeFindsNothing()
+    // After a tab change the category box is empty: the search asks for a
+    // category and leaves the card as it is.
+    void listSearchWithoutCategoryAsksForOne()
     {
-        // The category box is empty: the emptied category view is searched.
         nameBox->setText(QStringLiteral("张"));
         app->clickButton("列表查寻按钮");
+        QCOMPARE(app->fixture->messages.texts(), QStringList{"请先选择类别"});
+        QCOMPARE(app->fixture->messages.requests.first().caption, QStringLiteral("错误"));
         QCOMPARE(results->rowCount(), 0);
-        QCOMPARE(app->labelText("姓名标签"), QString());
+        QCOMPARE(app->labelText("姓名标签"), QStringLiteral("张伟"));
+        QCOMPARE(app->title(), QStringLiteral("Quillmere ( 1 / 9 )__查找好友"));
     }
 
     void choosingARowShowsItsRecord()
@@ -269,13 +273,14 @@ private Q_SLOTS:
         QCOMPARE(app->labelText("姓名标签"), QStringLiteral("王芳"));
     }
 
-    void nameSearchAfterTabChangeFindsNothing()
+    // A tab change shows the first contact; the name search goes on from it.
+    void nameSearchAfterTabChangeSearchesTheContacts()
     {
         nameBox->setText(QStringLiteral("张"));
         app->clickButton("继续寻找按钮");
-        QCOMPARE(app->fixture->messages.texts(), QStringList{"不能找到下一个指定好友！"});
-        QCOMPARE(app->labelText("姓名标签"), QString());
-        QCOMPARE(app->context.contactCount, 0);
+        QVERIFY(app->fixture->messages.texts().isEmpty());
+        QCOMPARE(app->labelText("姓名标签"), QStringLiteral("章明"));
+        QCOMPARE(app->context.contactCount, 9);
     }
 
     void tabChangeEmptiesTheResults()

@@ -89,8 +89,8 @@ private Q_SLOTS:
 
     void emptyFileShowsNothing()
     {
-        app->selectTab(MainWindow::AddTab);
-        app->selectTab(MainWindow::FindTab);  // the emptied category view is current
+        app->selectTab(MainWindow::FindTab);
+        app->chooseCategory(QStringLiteral("亲友"));  // nobody in it
         PhotoViewer viewer(app->context);
         QVERIFY(viewer.windowTitle().endsWith(QStringLiteral(" / 0")));
         viewer.showNextPhoto();

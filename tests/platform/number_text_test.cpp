@@ -32,6 +32,28 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QCOMPARE(qm::plainDecimal(value), text);
     }
+
+    // A code kept as a number reads back with the zeros typed before it;
+    // none shows as nothing, not 0.
+    void codeText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("postcode with a leading zero") << 10020.0 << 6 << "010020";
+        QTest::newRow("full postcode") << 100080.0 << 6 << "100080";
+        QTest::newRow("longer than the digits") << 1234567.0 << 6 << "1234567";
+        QTest::newRow("none") << 0.0 << 6 << "";
+        QTest::newRow("QQ number") << 123456789012.0 << 0 << "123456789012";
+        QTest::newRow("no QQ number") << 0.0 << 0 << "";
+    }
+    void codeText()
+    {
+        QFETCH(double, value);
+        QFETCH(int, digits);
+        QFETCH(QString, expected);
+        QCOMPARE(qm::codeText(value, digits), expected);
+    }
 };
 
 QTEST_MAIN(NumberTextTest)

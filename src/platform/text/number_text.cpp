@@ -29,4 +29,14 @@ QString plainDecimal(double value)
     return negative ? QLatin1Char('-') + text : text;
 }
 
+QString codeText(double value, int digits)
+{
+    if (value == 0)
+        return {};
+    const QString text = plainDecimal(value);
+    if (text.startsWith(QLatin1Char('-')) || text.contains(QLatin1Char('.')))
+        return text;
+    return text.rightJustified(digits, QLatin1Char('0'));
+}
+
 }  // namespace qm

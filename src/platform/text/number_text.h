@@ -10,4 +10,9 @@ namespace qm {
 // number or infinity gives "0".
 QString plainDecimal(double value);
 
+// A code kept as a number (a postcode, an account number): empty for 0,
+// else plain decimal with zeros put in front up to `digits` digits
+// (10020 with 6 gives "010020").
+QString codeText(double value, int digits);
+
 }  // namespace qm
