@@ -26,7 +26,6 @@ constexpr int kContacts = 10000;
 class SilentMessages : public qm::MessageService {
 public:
     qm::MessageAnswer show(QWidget *, const qm::MessageRequest &) override { return qm::MessageAnswer::Ok; }
-    void withdraw(const QString &) override {}
 };
 
 // The main window as far as the searches need it; the display only counts.

@@ -149,18 +149,8 @@ MessageAnswer QtMessageService::show(QWidget *parent, const MessageRequest &requ
         return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);
-    shown_.append(&box);
     box.exec();
-    shown_.removeOne(&box);
     return MessageAnswer::Ok;
-}
-
-void QtMessageService::withdraw(const QString &text)
-{
-    for (QMessageBox *box : std::as_const(shown_)) {
-        if (box->text() == text)
-            box->done(QMessageBox::Ok);
-    }
 }
 
 namespace {

@@ -7,7 +7,6 @@
 #include <QString>
 
 class QApplication;
-class QMessageBox;
 
 namespace qm {
 
@@ -35,10 +34,6 @@ bool installChineseTranslations(QApplication &app);
 class QtMessageService : public MessageService {
 public:
     MessageAnswer show(QWidget *parent, const MessageRequest &request) override;
-    void withdraw(const QString &text) override;
-
-private:
-    QList<QMessageBox *> shown_;  // the boxes open, innermost last
 };
 
 // The toolkit's file dialogs. The first opens in the user's documents folder

@@ -53,9 +53,6 @@ public:
     virtual ~MessageService() = default;
     // Shows a modal message box and returns the button pressed.
     virtual MessageAnswer show(QWidget *parent, const MessageRequest &request) = 0;
-    // Closes the OK boxes still shown with this text, as if OK were pressed:
-    // a notice that events have made untrue. Nothing when none is shown.
-    virtual void withdraw(const QString &text) = 0;
 };
 
 class FileDialogService {

@@ -102,40 +102,6 @@ private Q_SLOTS:
         QVERIFY2(width >= 280 && width >= captionWidth + 100, qPrintable(QString::number(width)));
     }
 
-    // A notice withdrawn while a later box opens over it closes at once,
-    // rather than waiting under that box to be answered again.
-    void aWithdrawnNoticeClosesUnderTheNextBox()
-    {
-        QtMessageService service;
-        const QString connecting = QStringLiteral("正在连接，请稍候");
-        const QString done = QStringLiteral("接收完毕");
-        bool doneShown = false;
-        bool connectingLingered = false;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            if (box->text() == done) {
-                box->button(QMessageBox::Ok)->click();
-            } else if (!doneShown) {
-                // As the end of a retrieval does: withdraw, then tell.
-                doneShown = true;
-                QTimer::singleShot(0, this, [&] {
-                    service.withdraw(connecting);
-                    service.show(nullptr, MessageRequest::notice(done));
-                });
-            } else {
-                connectingLingered = true;
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
-        poll.start(10);
-        QCOMPARE(service.show(nullptr, MessageRequest::notice(connecting)), MessageAnswer::Ok);
-        QVERIFY(doneShown);
-        QVERIFY(!connectingLingered);
-    }
-
     // Save dialogs open among the user's documents, then in the last folder
     // used, and give a name typed bare the filter's extension.
     void saveDialogsStartInDocumentsAndAddTheExtension()

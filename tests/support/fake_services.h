@@ -19,13 +19,11 @@ namespace qm::test {
 class ScriptedMessages : public MessageService {
 public:
     MessageAnswer show(QWidget *parent, const MessageRequest &request) override;
-    void withdraw(const QString &text) override { withdrawn.append(text); }
     void script(MessageAnswer answer) { answers.enqueue(answer); }
     QStringList texts() const;
 
     QList<MessageRequest> requests;
     QList<int> openBeneath;  // per request, the boxes open when it was shown
-    QStringList withdrawn;
     std::function<void(const MessageRequest &)> whileShown;
     int openBoxes = 0;
     QQueue<MessageAnswer> answers;
