@@ -57,7 +57,8 @@ private Q_SLOTS:
 
     // The window opens with the focus on the day grid, so that the arrows
     // move the day at once; Tab then runs through the tab, the header's
-    // buttons (Enter presses them) and back to the grid.
+    // buttons (Enter presses them) and back to the grid; the birthday
+    // export beside the tab comes right after it.
     void keyboardReachesTheGridAndItsButtons()
     {
         calendarWindow->activateWindow();
@@ -66,11 +67,11 @@ private Q_SLOTS:
         QTest::keyClick(calendar, Qt::Key_Right);
         QCOMPARE(calendar->date(), QDate(2024, 2, 11));
         QStringList reached;
-        for (int press = 0; press < 7; ++press) {
+        for (int press = 0; press < 8; ++press) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             reached.append(QApplication::focusWidget()->objectName());
         }
-        QCOMPARE(reached, (QStringList{"qt_tabwidget_tabbar", "上一年", "上一月", "下一月", "下一年", "今天", "农历月历1"}));
+        QCOMPARE(reached, (QStringList{"qt_tabwidget_tabbar", "导出生日日历按钮", "上一年", "上一月", "下一月", "下一年", "今天", "农历月历1"}));
         QTest::keyClick(calendar, Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget()->objectName(), QString("今天"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);

@@ -163,10 +163,15 @@ QList<QWidget *> childrenInReadingOrder(QWidget *container)
             children.append(child);
     }
     if (auto *tabs = qobject_cast<QTabWidget *>(container)) {
-        QWidget *bar = tabs->tabBar();
-        children.removeAll(bar);
-        children.prepend(bar);
-        return children;
+        // The tab bar and the controls in its corners come before the page.
+        QList<QWidget *> first{tabs->tabBar()};
+        for (const Qt::Corner corner : {Qt::TopLeftCorner, Qt::TopRightCorner}) {
+            if (QWidget *beside = tabs->cornerWidget(corner); beside && children.contains(beside))
+                first.append(beside);
+        }
+        for (QWidget *control : first)
+            children.removeAll(control);
+        return first + children;
     }
     if (container->layout())
         return children;
