@@ -9,15 +9,7 @@ cd "$(dirname "$0")/.."
 # dpkg-shlibdeps (dpkg-dev) computes the dependencies; CPack finds the
 # binaries with file.
 needed=(dpkg-dev file)
-missing=()
-for p in "${needed[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -o DPkg::Lock::Timeout=300 "${missing[@]}"
-fi
+scripts/need_packages.sh "${needed[@]}"
 
 scripts/setup.sh quillmere quillmere-contacts quillmere-key lunar-table packaging_files
 cd build

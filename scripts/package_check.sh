@@ -15,14 +15,7 @@ out=${1:-build/package_check}
 
 SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 needed=(lintian desktop-file-utils appstream dpkg-dev file xvfb xauth xdotool imagemagick)
-missing=()
-for p in "${needed[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -o DPkg::Lock::Timeout=300 "${missing[@]}"
-fi
+scripts/need_packages.sh "${needed[@]}"
 
 fail() { echo "package check: $*" >&2; exit 1; }
 

@@ -11,15 +11,7 @@ build=${1:-build}
 out=${2:-screenshots}
 
 needed=(xvfb xauth xdotool imagemagick fonts-wqy-microhei)
-missing=()
-for p in "${needed[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -o DPkg::Lock::Timeout=300 "${missing[@]}"
-fi
+scripts/need_packages.sh "${needed[@]}"
 
 [ -x "$build/program/quillmere" ] || { echo "no program in $build/program: build first" >&2; exit 1; }
 scratch=$(mktemp -d)

@@ -13,16 +13,7 @@ packages=(
   libbenchmark-dev libsodium-dev libical-dev python3-icalendar fonts-wqy-microhei fonts-babelstone-han imagemagick python3-aiosmtpd openssl
   librsvg2-bin
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -o DPkg::Lock::Timeout=300 "${missing[@]}"
-fi
+scripts/need_packages.sh "${packages[@]}"
 
 # Node and npm run the calendar test's oracle; any recent Node will do.
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
